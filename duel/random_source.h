@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The duel's random source: a fixed linear congruential step that is never seeded,
+// so every run draws the same sequence and a duel can be replayed press by press.
+#pragma once
+
+#include <cstdint>
+
+namespace duel {
+
+struct DuelState;
+
+class RandomSource {
+public:
+    // n must be positive; returns 0..n-1 and advances rand_seed by one step.
+    std::int32_t random_int(std::int32_t n);
+
+    std::uint32_t rand_seed = 0;
+};
+
+// The four draws of one press, always all four and in this order.
+void draw_exchange(DuelState &state, RandomSource &random);
+
+} // namespace duel

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// A battle window made of a map of texts, starting as the real window does.
+#pragma once
+
+#include "battle_view.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace duel {
+
+inline void PrintTo(SoundCue cue, std::ostream *os)
+{
+    *os << cue_name(cue);
+}
+
+class FakeBattleView : public BattleView {
+public:
+    std::string selector_text(std::string_view selector) const override
+    {
+        return selector == controls::udar ? udar : zahist;
+    }
+    std::string field_text(std::string_view field) const override
+    {
+        return fields.at(std::string(field));
+    }
+    void set_field_text(std::string_view field, std::string_view text) override
+    {
+        // Writing a control the window does not have is a fault in the engine.
+        fields.at(std::string(field)) = std::string(text);
+    }
+    void play(SoundCue cue) override { cues.push_back(cue); }
+
+    std::string udar;
+    std::string zahist;
+    std::map<std::string, std::string> fields = {
+        {"Health_user_text", "100"},
+        {"health_user_boi_text", "100"},
+        {"udar_user_text", ""},
+        {"health_comp_text", "100"},
+        {"health_comp_boi_text", "100"},
+        {"udar_comp_text", ""},
+        {"user_log", "Тут буде виведено результат вашого удару по противнику"},
+        {"comp_log", "Тут буде виведено результат удару противника по вас"},
+    };
+    std::vector<SoundCue> cues;
+};
+
+} // namespace duel
