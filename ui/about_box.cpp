@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "about_box.h"
+
+#include "handlers.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    ui.setupUi(this);
+    bindHandlers(this, this);
+    ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
+    setFixedSize(size());
+    // Closing the battle window ends the game even while this box is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    for (QWidget *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
+        pane->installEventFilter(this);
+    ui.Button1->setFocus();
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    // Centred the first time; later it comes back wherever it was left.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
+
+// A text pane keeps Enter to itself, as a multi-line box does, so it does not
+// press the default button.
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::showOnly(QWidget *pane)
+{
+    for (QWidget *each : {ui.avtor, ui.help, ui.thanks, ui.game})
+        each->setVisible(each == pane);
+}
+
+void TAboutBox::OKButtonClick()
+{
+    close();
+}
+
+void TAboutBox::Button1Click()
+{
+    showOnly(ui.avtor);
+}
+
+void TAboutBox::Button2Click()
+{
+    showOnly(ui.game);
+}
+
+void TAboutBox::Button3Click()
+{
+    showOnly(ui.help);
+}
+
+void TAboutBox::Button5Click()
+{
+    showOnly(ui.thanks);
+}

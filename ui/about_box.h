@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The About box `AboutBox`: the program's name and version and four text panes
+// that share one place, switched by four buttons. Hidden, never destroyed, when closed.
+#pragma once
+
+#include "ui_about_box.h"
+
+#include <QDialog>
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+
+public slots:
+    void OKButtonClick();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button5Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showOnly(QWidget *pane);
+
+    Ui::TAboutBox ui;
+    bool shownBefore_ = false;
+};

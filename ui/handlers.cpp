@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "handlers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QWidget>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+QMetaMethod handlerNamed(QObject *receiver, const QObject *control, const QString &name)
+{
+    const QByteArray signature = name.toLatin1() + "()";
+    const int index = receiver->metaObject()->indexOfSlot(signature.constData());
+    if (index < 0)
+        throw std::logic_error(QStringLiteral("%1 names the handler %2, which %3 does not have")
+                                   .arg(control->objectName(), name,
+                                        QString::fromLatin1(receiver->metaObject()->className()))
+                                   .toStdString());
+    return receiver->metaObject()->method(index);
+}
+
+void runHandler(QObject *receiver, const QMetaMethod &handler, QWidget *form)
+{
+    try {
+        handler.invoke(receiver, Qt::DirectConnection);
+    } catch (const std::exception &error) {
+        showError(form, QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+void bindHandlers(QWidget *form, QObject *receiver)
+{
+    const char *const property = "onClick";
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+        const QString name = button->property(property).toString();
+        if (name.isEmpty())
+            continue;
+        const QMetaMethod handler = handlerNamed(receiver, button, name);
+        QObject::connect(button, &QAbstractButton::clicked, receiver,
+                         [=] { runHandler(receiver, handler, form); });
+    }
+    for (QAction *action : form->findChildren<QAction *>()) {
+        const QString name = action->property(property).toString();
+        if (name.isEmpty())
+            continue;
+        const QMetaMethod handler = handlerNamed(receiver, action, name);
+        QObject::connect(action, &QAction::triggered, receiver,
+                         [=] { runHandler(receiver, handler, form); });
+    }
+}
+
+QString applicationTitle()
+{
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString base = file.section(QLatin1Char('.'), 0, 0);
+    return base.left(1) + base.mid(1).toLower();
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    QString message = text;
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "startup.h"
+
+#include "about_box.h"
+#include "battle_window.h"
+#include "handlers.h"
+#include "sound_cue.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+void applyGameLook(QApplication &app)
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+#ifndef Q_OS_WIN
+    // The game is a classic Windows form; this style draws it as one everywhere.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        app.setStyle(style);
+#endif
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/zovryn-48.png")));
+}
+
+int runGame(QApplication &app)
+{
+    applyGameLook(app);
+    std::unique_ptr<Tindex> index;
+    try {
+        index = std::make_unique<Tindex>();
+    } catch (const std::exception &error) {
+        // No window can be shown without its sounds: say why and stop.
+        const QString text = QString::fromUtf8(error.what());
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()), error.what());
+        showError(nullptr, text);
+        return 1;
+    }
+    TAboutBox aboutBox;
+    index->setAboutBox(&aboutBox);
+    index->show();
+    return app.exec();
+}

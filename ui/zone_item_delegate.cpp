@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "zone_item_delegate.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int itemHeight = 16;
+constexpr int textIndent = 2;
+} // namespace
+
+QSize ZoneItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight};
+}
+
+void ZoneItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette &palette = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
+    painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(textIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
