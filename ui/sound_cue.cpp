@@ -148,6 +148,7 @@ bool SoundCue::isSounding() const
 
 void SoundCue::play()
 {
+    emit requested();
     if (!open_)
         return;
     prepareOutput();

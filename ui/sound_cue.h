@@ -46,6 +46,10 @@ public:
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
 
+signals:
+    // Every request, heard or not; lets tests and tools see what the duel asked for.
+    void requested();
+
 private:
     bool open_ = false;
     QByteArray pcm_; // 16-bit interleaved samples

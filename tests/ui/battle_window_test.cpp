@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+// The real battle window driven through its widgets by object name.
+#include "about_box.h"
+#include "battle_window.h"
+#include "sound_cue.h"
+#include "startup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text",
+                                  "health_comp_text", "health_comp_boi_text", "udar_comp_text",
+                                  "user_log", "comp_log"};
+
+} // namespace
+
+class BattleWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void wholeDuelsPlayedByMouseAndKeyboard();
+    void focusStartsInHealthUserTextAndTabFollowsTheForm();
+    void fieldsAreReadOnlyButCopyable();
+    void selectorsOfferOnlyTheirItems();
+    void menuShortcutsWorkFromAnEditBox();
+    void ctrlXInAnEditBoxExitsInsteadOfCutting();
+    void enterPressesOkOnlyWhenItHasTheFocus();
+    void handlerErrorIsShownAndTheWindowGoesOn();
+    void windowSpansTheWorkAreaAndFitsItsControls();
+    void labelsAreNotClippedAndDoNotOverlap();
+
+private:
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        T *found = window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString text(const char *field) const { return control<QLineEdit>(field)->text(); }
+    void chooseByKeyboard(QComboBox *selector, int index);
+    void chooseByMouse(QComboBox *selector, int index);
+
+    std::unique_ptr<Tindex> window;
+    std::unique_ptr<TAboutBox> aboutBox;
+    QStringList cues;
+};
+
+void BattleWindowTest::initTestCase()
+{
+    applyGameLook(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void BattleWindowTest::init()
+{
+    window = std::make_unique<Tindex>();
+    aboutBox = std::make_unique<TAboutBox>();
+    window->setAboutBox(aboutBox.get());
+    cues.clear();
+    for (SoundCue *cue : window->findChildren<SoundCue *>()) {
+        connect(cue, &SoundCue::requested, this, [this, cue] { cues << cue->objectName(); });
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void BattleWindowTest::cleanup()
+{
+    aboutBox.reset();
+    window.reset();
+}
+
+void BattleWindowTest::chooseByKeyboard(QComboBox *selector, int index)
+{
+    selector->setFocus();
+    QTest::keyClick(selector, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(selector, Qt::Key_Down);
+}
+
+void BattleWindowTest::chooseByMouse(QComboBox *selector, int index)
+{
+    QTest::mouseClick(selector, Qt::LeftButton);
+    QAbstractItemView *list = selector->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QCOMPARE(item.height(), 16);
+    // The list ignores releases for a double-click interval after it opens, as a
+    // user's press-and-drag selection needs; click until it takes one.
+    const auto clickItem = [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        return !list->isVisible();
+    };
+    QTRY_VERIFY(clickItem());
+}
+
+// The transcript is derived from the rules by tests/duel/reference_duel.py, not by the engine.
+void BattleWindowTest::wholeDuelsPlayedByMouseAndKeyboard()
+{
+    QFile transcript(QStringLiteral(WHOLE_DUEL_TSV));
+    QVERIFY(transcript.open(QIODevice::ReadOnly | QIODevice::Text));
+    auto *udar = control<QComboBox>("udar");
+    auto *zahist = control<QComboBox>("zahist");
+    int row = 0;
+    while (!transcript.atEnd()) {
+        const QStringList parts = QString::fromUtf8(transcript.readLine()).chopped(1).split(QLatin1Char('\t'));
+        ++row;
+        QCOMPARE(parts.size(), 12);
+        cues.clear();
+        const bool byKeyboard = row % 2 == 0;
+        if (parts[0] == QLatin1String("new")) {
+            QTest::keyClick(window.get(), Qt::Key_F2);
+        } else {
+            if (!parts[1].isEmpty() && udar->currentText() != parts[1]) {
+                const int index = udar->findText(parts[1]);
+                byKeyboard ? chooseByKeyboard(udar, index) : chooseByMouse(udar, index);
+            }
+            if (!parts[2].isEmpty() && zahist->currentText() != parts[2]) {
+                const int index = zahist->findText(parts[2]);
+                byKeyboard ? chooseByKeyboard(zahist, index) : chooseByMouse(zahist, index);
+            }
+            QCOMPARE(udar->currentText(), parts[1]);
+            QCOMPARE(zahist->currentText(), parts[2]);
+            auto *ok = control<QPushButton>("Ok");
+            if (byKeyboard) {
+                ok->setFocus();
+                QTest::keyClick(ok, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            if (text(fieldNames[i]) != parts[3 + i])
+                QFAIL(qPrintable(QStringLiteral("line %1, %2: \"%3\", expected \"%4\"")
+                                     .arg(row).arg(QLatin1String(fieldNames[i]), text(fieldNames[i]), parts[3 + i])));
+        }
+        QCOMPARE(cues.join(QLatin1Char(',')), parts[11]);
+    }
+    QVERIFY(row > 50);
+}
+
+void BattleWindowTest::focusStartsInHealthUserTextAndTabFollowsTheForm()
+{
+    QCOMPARE(QApplication::focusWidget(), control("Health_user_text"));
+    const QStringList expected = {"health_user_boi_text", "user_udar_text", "udar_user_text",
+                                  "health_comp_text", "health_comp_boi_text", "comp_udar_text",
+                                  "udar_comp_text", "udar", "zahist", "Ok", "user_log", "comp_log",
+                                  "Health_user_text"};
+    QStringList visited;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void BattleWindowTest::fieldsAreReadOnlyButCopyable()
+{
+    auto *health = control<QLineEdit>("health_user_boi_text");
+    health->setFocus();
+    QTest::keyClicks(health, QStringLiteral("57"));
+    QTest::keyClick(health, Qt::Key_Backspace);
+    QTest::keyClick(health, Qt::Key_Delete);
+    QCOMPARE(health->text(), QStringLiteral("100"));
+    QTest::keyClick(health, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(health, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("100"));
+}
+
+void BattleWindowTest::selectorsOfferOnlyTheirItems()
+{
+    const QStringList strike = {"В голову!", "В грудак!", "В пах!", "В ноги!"};
+    const QStringList guard = {"Голову", "Груди", "Пах", "Ноги"};
+    for (const auto &[name, items] : {std::pair{"udar", strike}, std::pair{"zahist", guard}}) {
+        auto *selector = control<QComboBox>(name);
+        QVERIFY(!selector->isEditable());
+        QCOMPARE(selector->currentIndex(), -1);
+        QStringList offered;
+        for (int i = 0; i < selector->count(); ++i)
+            offered << selector->itemText(i);
+        QCOMPARE(offered, items);
+        selector->setFocus();
+        QTest::keyClicks(selector, QStringLiteral("xyz"));
+        QVERIFY(selector->currentIndex() == -1 || items.contains(selector->currentText()));
+    }
+}
+
+void BattleWindowTest::menuShortcutsWorkFromAnEditBox()
+{
+    auto *log = control<QLineEdit>("user_log");
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_F2);
+    QCOMPARE(log->text(), QStringLiteral("Ви розпочали нову гру. Приємної гри. :)"));
+    QCOMPARE(cues, QStringList{"Media1"});
+
+    QTest::keyClick(log, Qt::Key_F1);
+    QTRY_VERIFY(aboutBox->isVisible());
+    QVERIFY(window->isVisible());
+}
+
+void BattleWindowTest::ctrlXInAnEditBoxExitsInsteadOfCutting()
+{
+    auto *log = control<QLineEdit>("comp_log");
+    log->setFocus();
+    log->selectAll();
+    const QString before = log->text();
+    QTest::keyClick(log, Qt::Key_X, Qt::ControlModifier);
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(log->text(), before);
+}
+
+void BattleWindowTest::enterPressesOkOnlyWhenItHasTheFocus()
+{
+    const QString before = text("user_log");
+    for (const char *name : {"user_log", "udar", "health_comp_text"}) {
+        QWidget *where = control(name);
+        where->setFocus();
+        QTest::keyClick(where, Qt::Key_Return);
+        QTest::keyClick(where, Qt::Key_Enter);
+        QCOMPARE(text("user_log"), before);
+    }
+    QSignalSpy clicked(control<QPushButton>("Ok"), &QPushButton::clicked);
+    control("Ok")->setFocus();
+    QTest::keyClick(control("Ok"), Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(text("user_log").startsWith(QStringLiteral("Ви забули")));
+}
+
+void BattleWindowTest::handlerErrorIsShownAndTheWindowGoesOn()
+{
+    // A remaining-health field that holds no number makes the press fail.
+    control<QLineEdit>("health_comp_boi_text")->setText(QStringLiteral("сто"));
+    QString shownText, shownTitle;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            shownIcon = box->icon();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    QTest::mouseClick(control("Ok"), Qt::LeftButton);
+    closer.stop();
+
+    QVERIFY2(shownText.contains(QStringLiteral("сто")), qPrintable(shownText));
+    QVERIFY(shownText.endsWith(QLatin1Char('.')));
+    QCOMPARE(shownIcon, QMessageBox::Critical);
+    QCOMPARE(shownTitle, QStringLiteral("battle_window_test"));
+    QVERIFY(window->isVisible());
+
+    control<QLineEdit>("health_comp_boi_text")->setText(QStringLiteral("100"));
+    window->activateWindow(); // the offscreen platform does not hand activation back
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QCOMPARE(text("user_log"), QStringLiteral("Ви розпочали нову гру. Приємної гри. :)"));
+}
+
+void BattleWindowTest::windowSpansTheWorkAreaAndFitsItsControls()
+{
+    const QRect area = window->screen()->availableGeometry();
+    QTRY_COMPARE(window->frameGeometry().width(), area.width());
+    QCOMPARE(window->frameGeometry().top(), area.top());
+    QCOMPARE(window->fittedClientHeight(), 477);
+    QCOMPARE(window->centralWidget()->height(), 477);
+
+    const QRect fitted = window->geometry();
+    window->showMaximized();
+    QTRY_COMPARE(window->geometry(), fitted);
+    window->showNormal();
+    QTRY_COMPARE(window->geometry(), fitted);
+}
+
+void BattleWindowTest::labelsAreNotClippedAndDoNotOverlap()
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
+        const QRect area = label->geometry();
+        for (QWidget *other : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != label && !other->isHidden() && !other->isWindow())
+                QVERIFY2(!area.intersects(other->geometry()),
+                         qPrintable(label->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+        }
+        QVERIFY2(label->parentWidget()->rect().contains(area), qPrintable(label->objectName()));
+    }
+}
+
+QTEST_MAIN(BattleWindowTest)
+#include "battle_window_test.moc"
