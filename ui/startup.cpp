@@ -15,6 +15,8 @@
 
 void applyGameLook(QApplication &app)
 {
+    // The icons live in a static library, whose resources are not registered by themselves.
+    Q_INIT_RESOURCE(resources);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 #ifndef Q_OS_WIN
     // The game is a classic Windows form; this style draws it as one everywhere.
