@@ -12,6 +12,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#ifdef ZOVRYN_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
+
+#include <optional>
+
 namespace {
 
 QString fromUtf8(std::string_view text)
@@ -30,6 +37,49 @@ constexpr std::array<CueFile, 4> cueFiles = {{
     {"Media3", "sounds\\win_game.WAV"},
     {"media4", "sounds\\error.WAV"},
 }};
+
+#ifdef ZOVRYN_HAVE_XCB
+// The window manager's frame in device pixels, as it announces it. Qt rounds the
+// frame to whole logical pixels, which at a scale of 2 makes a one-pixel border two.
+std::optional<QMarginsF> x11FrameExtents(const QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle())
+        return std::nullopt;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const char name[] = "_NET_FRAME_EXTENTS";
+    const auto atomCookie = xcb_intern_atom(connection, 1, sizeof name - 1, name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                         atom->atom, XCB_ATOM_CARDINAL, 0, 4);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto *value = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    const qreal ratio = window->devicePixelRatioF();
+    // _NET_FRAME_EXTENTS is left, right, top, bottom.
+    return QMarginsF(value[0] / ratio, value[2] / ratio, value[1] / ratio, value[3] / ratio);
+}
+#endif
+
+// The frame the window manager draws around the window, in logical pixels.
+QMarginsF frameMargins(const QWidget *window)
+{
+#ifdef ZOVRYN_HAVE_XCB
+    if (const auto extents = x11FrameExtents(window))
+        return *extents;
+#endif
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMarginsF(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+}
 
 } // namespace
 
@@ -130,20 +180,16 @@ void Tindex::fitToWorkArea()
         return; // the state change comes back here
     }
     const QRect area = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int left = client.x() - frame.x();
-    const int top = client.y() - frame.y();
-    const int right = frame.right() - client.right();
-    const int width = area.width() - left - right;
+    const QMarginsF frame = frameMargins(this);
+    const int width = qRound(area.width() - frame.left() - frame.right());
     // A native menu bar outside the window (as on macOS) takes no height.
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->heightForWidth(width);
-    const QRect fitted(area.x() + left, area.y() + top, width,
-                       std::max(menuHeight, 0) + fittedClientHeight());
-    if (geometry() != fitted) {
-        setFixedSize(fitted.size());
-        setGeometry(fitted);
-    }
+    const QSize fitted(width, std::max(menuHeight, 0) + fittedClientHeight());
+    if (size() != fitted)
+        setFixedSize(fitted);
+    // move() places the frame, not the client area.
+    if (frameGeometry().topLeft() != area.topLeft())
+        move(area.topLeft());
 }
 
 QLineEdit *Tindex::field(std::string_view name) const

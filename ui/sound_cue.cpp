@@ -20,9 +20,12 @@ namespace {
 // and would hold memory for nothing.
 constexpr sf_count_t maxFrames = 10 * 60 * 192000;
 
-// Long enough that the first request after a restart is heard (below about
-// 20 ms Qt 6.4's PulseAudio sink plays nothing), short enough to start at once.
-constexpr int bufferMilliseconds = 40;
+// The stream is filled whole at the start, so its length adds no delay; it only
+// has to outlast a busy moment of the main thread between two feeds.
+constexpr int bufferMilliseconds = 100;
+constexpr int feedMilliseconds = 10;
+// What the output adds after the last sample is written before it is heard out.
+constexpr int tailMilliseconds = 60;
 
 QString findEntry(const QDir &dir, const QString &entry)
 {
@@ -63,7 +66,7 @@ QStringList soundFolders()
     folders << QStringLiteral(ZOVRYN_DATA_DIR);
 #endif
     // An installed tree moved as a whole keeps its data beside bin/.
-    folders << QDir(exeDir).filePath(QStringLiteral("../share/zovryn")) << exeDir;
+    folders << QDir::cleanPath(exeDir + QStringLiteral("/../share/zovryn")) << exeDir;
     folders.removeDuplicates();
     return folders;
 }
@@ -71,12 +74,14 @@ QStringList soundFolders()
 SoundCue::SoundCue(const QString &objectName, QObject *parent) : QObject(parent)
 {
     setObjectName(objectName);
+    feeder_.setTimerType(Qt::PreciseTimer);
+    feeder_.setInterval(feedMilliseconds);
+    connect(&feeder_, &QTimer::timeout, this, &SoundCue::feed);
 }
 
 SoundCue::~SoundCue()
 {
-    if (sink_)
-        sink_->stop();
+    finish();
 }
 
 void SoundCue::open(const QString &name, const QStringList &folders)
@@ -112,17 +117,14 @@ void SoundCue::open(const QString &name, const QStringList &folders)
     // A header that promises more than the file holds: keep what is there.
     pcm.truncate(static_cast<qsizetype>(read * info.channels) * qsizetype(sizeof(short)));
 
-    if (sink_)
-        sink_->stop();
+    finish();
     sink_.reset();
     outputPrepared_ = false;
-    source_.close();
     pcm_ = std::move(pcm);
-    source_.setBuffer(&pcm_);
-    source_.open(QIODevice::ReadOnly);
     sampleRate_ = info.samplerate;
     channels_ = info.channels;
     frames_ = read;
+    durationMs_ = frames_ * 1000 / sampleRate_;
     open_ = true;
 }
 
@@ -143,7 +145,7 @@ void SoundCue::prepareOutput()
 
 bool SoundCue::isSounding() const
 {
-    return sink_ && sink_->state() == QAudio::ActiveState;
+    return stream_ && sounding_.isValid() && sounding_.elapsed() < durationMs_ + tailMilliseconds;
 }
 
 void SoundCue::play()
@@ -155,9 +157,39 @@ void SoundCue::play()
     // A cue still sounding goes on; one that has played out starts again.
     if (!sink_ || isSounding())
         return;
-    sink_->stop();
-    source_.seek(0);
+    finish();
     // Qt 6.4 shrinks the granted buffer at every restart unless it is asked for again.
-    sink_->setBufferSize(sink_->format().bytesForDuration(bufferMilliseconds * 1000));
-    sink_->start(&source_);
+    sink_->setBufferSize(static_cast<qsizetype>(sink_->format().bytesForDuration(bufferMilliseconds * 1000)));
+    stream_ = sink_->start();
+    if (!stream_)
+        return; // the output failed: this request stays silent
+    written_ = 0;
+    sounding_.start();
+    feed();
+    feeder_.start();
+}
+
+// Pushes as much of the cue as the stream takes now; the timer brings the rest.
+void SoundCue::feed()
+{
+    if (!stream_)
+        return;
+    const qsizetype free = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
+    if (free > 0) {
+        const qint64 taken = stream_->write(pcm_.constData() + written_, free);
+        if (taken > 0)
+            written_ += static_cast<qsizetype>(taken);
+    }
+    // Everything is queued: the stream plays it out and then idles until the next
+    // request restarts it. Closing it here could cut the last of the cue.
+    if (written_ >= pcm_.size())
+        feeder_.stop();
+}
+
+void SoundCue::finish()
+{
+    feeder_.stop();
+    if (sink_ && stream_)
+        sink_->stop();
+    stream_ = nullptr;
 }

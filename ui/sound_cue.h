@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// One sound cue of the battle window: a WAV decoded whole at open and played
+// One sound cue of the battle window: a WAV decoded whole at open and pushed
 // through its own QAudioSink, so a request never waits on the file or the device.
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -51,9 +52,16 @@ signals:
     void requested();
 
 private:
+    void feed();
+    void finish();
+
     bool open_ = false;
     QByteArray pcm_; // 16-bit interleaved samples
-    QBuffer source_;
+    qsizetype written_ = 0; // of pcm_, in the current playing
+    QIODevice *stream_ = nullptr; // owned by sink_
+    QTimer feeder_;
+    QElapsedTimer sounding_;
+    qint64 durationMs_ = 0;
     int sampleRate_ = 0;
     int channels_ = 0;
     qint64 frames_ = 0;

@@ -1,0 +1,97 @@
+# SPDX-License-Identifier: MIT
+"""Reading recorded sound and telling which cue it is, for the system tests."""
+
+import array
+import math
+import wave
+
+WINDOW_MS = 5
+SILENCE = 10 ** (-45 / 20)  # -45 dBFS
+
+
+def read_mono(path):
+    """Samples in -1..1 and the rate; channels are averaged."""
+    with wave.open(str(path), "rb") as f:
+        assert f.getsampwidth() == 2, "16-bit recordings only"
+        rate, channels = f.getframerate(), f.getnchannels()
+        data = array.array("h", f.readframes(f.getnframes()))
+    if channels > 1:
+        data = [sum(data[i:i + channels]) / channels for i in range(0, len(data), channels)]
+    return [s / 32768 for s in data], rate
+
+
+def envelope(samples, rate):
+    """Peak level per 5 ms window."""
+    step = max(1, rate * WINDOW_MS // 1000)
+    return [max(map(abs, samples[i:i + step]), default=0.0) for i in range(0, len(samples), step)]
+
+
+def sounding_span(env):
+    """(first, last) loud window, or None for silence."""
+    loud = [i for i, v in enumerate(env) if v > SILENCE]
+    return (loud[0], loud[-1]) if loud else None
+
+
+def similarity(recorded, reference):
+    """Best normalised correlation of two envelopes over small shifts."""
+    def norm(v):
+        mean = sum(v) / len(v)
+        d = [x - mean for x in v]
+        size = math.sqrt(sum(x * x for x in d)) or 1.0
+        return [x / size for x in d]
+    a, b = norm(recorded), norm(reference)
+    best = -1.0
+    for shift in range(-10, 11):
+        total = sum(a[i] * b[i + shift] for i in range(len(a)) if 0 <= i + shift < len(b))
+        best = max(best, total)
+    return best
+
+
+def reference_envelope(path):
+    samples, rate = read_mono(path)
+    env = envelope(samples, rate)
+    first, last = sounding_span(env)
+    return env[first:last + 1]
+
+
+def bursts(path, gap_ms=250):
+    """The separate sounds of a recording: runs of loud windows split by silence
+    of at least gap_ms, as (start in seconds, envelope)."""
+    samples, rate = read_mono(path)
+    env = envelope(samples, rate)
+    gap = gap_ms // WINDOW_MS
+    found, start, quiet = [], None, 0
+    for i, v in enumerate(env + [0.0] * (gap + 1)):
+        if v > SILENCE:
+            if start is None:
+                start = i
+            quiet = 0
+        elif start is not None:
+            quiet += 1
+            if quiet > gap:
+                end = i - quiet
+                found.append((start * WINDOW_MS / 1000, env[start:end + 1]))
+                start, quiet = None, 0
+    return found
+
+
+class Heard:
+    """One burst compared with the four cue files."""
+
+    def __init__(self, start, env, references):
+        self.start = start
+        self.seconds = len(env) * WINDOW_MS / 1000
+        self.scores, self.lengths = {}, {}
+        for name, ref in references.items():
+            self.lengths[name] = len(ref) * WINDOW_MS / 1000
+            n = min(len(ref), len(env))
+            self.scores[name] = similarity(env[:n], ref[:n])
+        self.cue = max(self.scores, key=self.scores.get)
+
+    def __repr__(self):
+        return f"<{self.cue} at {self.start:.2f}s for {self.seconds:.2f}s>"
+
+
+def heard_cues(recording, reference_files):
+    references = {name: reference_envelope(path) for name, path in reference_files.items()}
+    return [Heard(start, env, references) for start, env in bursts(recording)]

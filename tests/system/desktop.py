@@ -1,0 +1,123 @@
+# SPDX-License-Identifier: MIT
+"""A private desktop for the system tests: an X server with a window manager and
+a PulseAudio daemon whose only sink is a null sink, so nothing the tests do
+reaches the machine's own screen or speakers."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+SINK = "zovryn_test_sink"
+
+
+def wait_for(predicate, timeout=10.0, step=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError(f"timed out waiting for {what}")
+
+
+class Desktop:
+    def __init__(self, width=1600, height=1200, audio=True):
+        self.home = Path(tempfile.mkdtemp(prefix="zovryn-desktop-"))
+        self.env = dict(os.environ)
+        for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER", "QT_SCALE_FACTOR"):
+            self.env.pop(var, None)
+        runtime = self.home / "runtime"
+        runtime.mkdir(mode=0o700)
+        self.env.update(HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.home / "config"))
+        self.processes = []
+        self._start_x(width, height)
+        self.audio = audio
+        if audio:
+            self._start_pulse()
+        else:
+            self.env["PULSE_SERVER"] = "unix:" + str(self.home / "no-such-server")
+
+    def _start_x(self, width, height):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            display = pipe.readline().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        self.processes.append(xvfb)
+        self.env["DISPLAY"] = ":" + display
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.processes.append(wm)
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout,
+                 what="the window manager")
+
+    def _start_pulse(self):
+        pulse = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                  "--log-target=stderr",
+                                  f"--load=module-null-sink sink_name={SINK}",
+                                  "--load=module-native-protocol-unix"],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(pulse)
+        wait_for(lambda: self.run("pactl", "info", check=False).returncode == 0, what="PulseAudio")
+        self.run("pactl", "set-default-sink", SINK)
+
+    def run(self, *args, check=True, **kwargs):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check, **kwargs)
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    # Windows
+
+    def windows(self, name):
+        result = self.run("xdotool", "search", "--onlyvisible", "--name", name, check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def wait_window(self, name, timeout=10.0):
+        return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's own area, on the screen."""
+        info = self.run("xwininfo", "-id", str(window)).stdout
+        field = lambda label: int(info.split(label)[1].split()[0])
+        return (field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                field("Width:"), field("Height:"))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the window manager's frame."""
+        out = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS").stdout
+        if "=" not in out:
+            return (0, 0, 0, 0)
+        return tuple(int(v) for v in out.split("=")[1].split(","))
+
+    def screen_size(self):
+        info = self.run("xwininfo", "-root").stdout
+        return (int(info.split("Width:")[1].split()[0]), int(info.split("Height:")[1].split()[0]))
+
+    def key(self, *keys, delay_ms=30):
+        self.run("xdotool", "key", "--delay", str(delay_ms), *keys)
+
+    def screenshot(self, path, window="root"):
+        Path(path).parent.mkdir(parents=True, exist_ok=True)
+        args = ["import", "-window", str(window), str(path)]
+        self.run(*args)
+
+    # Sound
+
+    def record(self, path):
+        return subprocess.Popen(["parecord", "--latency-msec=20", f"--device={SINK}.monitor",
+                                 "--file-format=wav", str(path)], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

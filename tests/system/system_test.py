@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The real program in a real X server with a window manager, its sound recorded
+from a private PulseAudio null sink.
+
+Usage: system_test.py GAME_BINARY SOURCE_DIR RESULTS_DIR [unittest args]"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "duel"))
+
+import audio  # noqa: E402
+import reference_duel  # noqa: E402
+from desktop import Desktop, wait_for  # noqa: E402
+
+GAME, SOURCE, RESULTS = (Path(a).resolve() for a in sys.argv[1:4])
+del sys.argv[1:4]
+
+TITLE = "Зоврин"
+CUES = {"Media1": SOURCE / "sounds/new_game.WAV", "Media2": SOURCE / "sounds/Lose.wav",
+        "Media3": SOURCE / "sounds/win_game.WAV", "media4": SOURCE / "sounds/error.WAV"}
+CLIENT_HEIGHT = 477
+
+
+class Game:
+    """The program started on a desktop, from the source tree unless told otherwise."""
+
+    def __init__(self, desktop, binary=GAME, cwd=SOURCE, env=None):
+        self.desktop = desktop
+        self.process = subprocess.Popen([str(binary)], cwd=cwd, env={**desktop.env, **(env or {})},
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def window(self):
+        return self.desktop.wait_window(TITLE)
+
+    def wait(self, timeout=10):
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, err
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.communicate()
+
+
+class SystemTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()
+
+    def start(self, **kwargs):
+        game = Game(self.desktop, **kwargs)
+        self.addCleanup(game.kill)
+        return game
+
+    def check_fitted(self, window, scale):
+        screen_width, _ = self.desktop.screen_size()
+        x, y, width, height = self.desktop.geometry(window)
+        left, right, top, _ = self.desktop.frame_extents(window)
+        self.assertEqual((x - left, y - top), (0, 0), "the frame lies at the top left of the work area")
+        self.assertEqual(left + width + right, screen_width, "the frame spans the work area")
+        menu = height - CLIENT_HEIGHT * scale
+        self.assertTrue(12 * scale <= menu <= 40 * scale, f"menu bar of {menu} px above a client of "
+                        f"{CLIENT_HEIGHT * scale} px in a window {height} px tall")
+        return (x, y, width, height)
+
+    def test_window_fits_the_top_of_the_work_area_at_scale_1_and_2(self):
+        for scale in (1, 2):
+            with self.subTest(scale=scale):
+                game = self.start(env={"QT_SCALE_FACTOR": str(scale)})
+                window = game.window()
+                fitted = wait_for(lambda: self._settled(window, scale), what="the fitted window")
+                self.desktop.screenshot(RESULTS / f"battle-window-scale{scale}.png")
+                for state in ("add", "remove"):
+                    self.desktop.run("wmctrl", "-i", "-r", str(window), "-b",
+                                     f"{state},maximized_vert,maximized_horz")
+                    time.sleep(0.3)  # let the window manager act before looking again
+                    wait_for(lambda: self.desktop.geometry(window) == fitted, what=f"geometry after {state}")
+                self.desktop.key("ctrl+x")
+                self.assertEqual(game.wait()[0], 0)
+
+    def _settled(self, window, scale):
+        try:
+            return self.check_fitted(window, scale)
+        except AssertionError:
+            return None
+
+    def test_every_cue_is_heard_whole_and_replays_only_once_finished(self):
+        expected = []
+        game = self.start()
+        game.window()
+        recording = RESULTS / "cues.wav"
+        recorder = self.desktop.record(recording)
+        time.sleep(1.5)  # the recorder connects late; let it run before the first sound
+        model = reference_duel.Game()
+
+        def cue_action(keys, cue):
+            self.desktop.key(*keys)
+            if cue:
+                expected.append(cue)
+            time.sleep(1.8)
+
+        cue_action(["F2"], "Media1")
+        model.new_game()
+        # "Ок!" with nothing chosen: two error requests, heard as one cue.
+        cue_action(["Tab"] * 10 + ["space"], "media4")
+        model.press("", "")
+        # Choose head and head by keyboard, then press until the duel is decided.
+        self.desktop.key("shift+Tab", "shift+Tab", "Down", "Tab", "Down", "Tab")
+        strike, guard = "В голову!", "Голову"
+        first = self._play_out(model, strike, guard)
+        cue_action(["space"], first)
+        model.press(strike, guard)
+        cue_action(["F2"], "Media1")
+        model.new_game()
+        # A second duel to the other outcome: pick the guard the model says wins or loses it.
+        other = "Media3" if first == "Media2" else "Media2"
+        guard, presses = self._choice_for(model, strike, other)
+        self.desktop.key("shift+Tab", "Home", *["Down"] * (reference_duel.GUARD.index(guard) - 1), "Tab")
+        for _ in range(presses):
+            self.desktop.key("space", delay_ms=5)
+            model.press(strike, guard)
+        # The announcement, pressed again while it sounds: it goes on, not restarted.
+        self.desktop.key("space")
+        time.sleep(0.3)
+        self.desktop.key("space")
+        expected.append(other)
+        time.sleep(1.8)
+        # Pressed again once it has finished: heard again from the start.
+        cue_action(["space"], other)
+
+        recorder.terminate()
+        recorder.wait()
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait()[0], 0)
+
+        heard = audio.heard_cues(recording, CUES)
+        self.assertEqual([h.cue for h in heard], expected, f"heard {heard}")
+        for h in heard:
+            whole = h.lengths[h.cue]
+            self.assertGreaterEqual(h.seconds, 0.9 * whole, f"{h} is cut short")
+            self.assertLessEqual(h.seconds, 1.2 * whole + 0.05, f"{h} was restarted while sounding")
+
+    def _play_out(self, model, strike, guard):
+        """Presses until the model's duel is decided; returns the cue of the announcement."""
+        while True:
+            self.desktop.key("space", delay_ms=5)
+            model.press(strike, guard)
+            if model.decided():
+                return "Media3" if int(model.f["health_comp_boi_text"]) <= 0 else "Media2"
+
+    @staticmethod
+    def _choice_for(model, strike, outcome):
+        """A guard zone whose duel from the model's current state ends in the outcome,
+        and the presses it takes to get there."""
+        import copy
+        for guard in reference_duel.GUARD[1:]:
+            trial = copy.deepcopy(model)
+            presses = 0
+            while not trial.decided():
+                trial.press(strike, guard)
+                presses += 1
+            won = int(trial.f["health_comp_boi_text"]) <= 0
+            if won == (outcome == "Media3"):
+                return guard, presses
+        raise AssertionError("no guard zone gives that outcome")
+
+    def test_ctrl_x_in_a_log_line_exits_with_code_0(self):
+        game = self.start()
+        game.window()
+        self.desktop.key(*["Tab"] * 11)  # from the first field to user_log
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait()[0], 0)
+
+    def test_closing_the_battle_window_with_the_about_box_open_ends_the_game(self):
+        game = self.start()
+        main = game.window()
+        self.desktop.key("F1")
+        about = self.desktop.wait_window("^About$")
+        time.sleep(0.3)  # let it paint before the picture is taken
+        self.desktop.screenshot(RESULTS / "about-box.png", about)
+        self.desktop.run("wmctrl", "-i", "-c", str(main))
+        self.assertEqual(game.wait()[0], 0)
+
+    def test_without_an_audio_server_the_game_plays_silently(self):
+        silent = Desktop(audio=False)
+        self.addCleanup(silent.close)
+        game = Game(silent)
+        self.addCleanup(game.kill)
+        silent.wait_window(TITLE)
+        silent.key("F2", *["Tab"] * 10, "space")
+        silent.key("ctrl+x")
+        code, err = game.wait()
+        self.assertEqual(code, 0, err)
+
+    def test_started_elsewhere_it_finds_the_installed_sounds(self):
+        prefix = Path(tempfile.mkdtemp(prefix="zovryn-prefix-"))
+        self.addCleanup(shutil.rmtree, prefix, True)
+        (prefix / "bin").mkdir()
+        shutil.copy2(GAME, prefix / "bin" / "zovryn")
+        shutil.copytree(SOURCE / "sounds", prefix / "share/zovryn/sounds")
+        elsewhere = prefix / "elsewhere"
+        elsewhere.mkdir()
+        game = self.start(binary=prefix / "bin/zovryn", cwd=elsewhere)
+        game.window()
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait()[0], 0)
+
+    def test_a_missing_sound_stops_start_up_before_any_window(self):
+        for missing in ("Lose.wav", "error.WAV"):
+            with self.subTest(missing=missing):
+                where = Path(tempfile.mkdtemp(prefix="zovryn-missing-"))
+                self.addCleanup(shutil.rmtree, where, True)
+                shutil.copy2(GAME, where / "zovryn")
+                shutil.copytree(SOURCE / "sounds", where / "sounds")
+                (where / "sounds" / missing).unlink()
+                if any((Path(d) / "sounds" / missing).exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn")):
+                    self.skipTest("an installed copy of the game provides the file")
+                game = self.start(binary=where / "zovryn", cwd=where)
+                box = self.desktop.wait_window("^zovryn$")
+                self.assertEqual(self.desktop.windows(TITLE), [], "no battle window is shown")
+                self.desktop.screenshot(RESULTS / f"missing-{missing}.png", box)
+                self.desktop.run("xdotool", "windowactivate", "--sync", str(box), check=False)
+                self.desktop.key("Return")
+                code, err = game.wait()
+                self.assertNotEqual(code, 0)
+                self.assertIn("sounds\\" + missing, err)
+                self.assertEqual(self.desktop.windows(TITLE), [])
+
+
+if __name__ == "__main__":
+    RESULTS.mkdir(parents=True, exist_ok=True)
+    unittest.main(verbosity=2)
