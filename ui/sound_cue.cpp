@@ -167,6 +167,7 @@ void SoundCue::play()
     sounding_.start();
     feed();
     feeder_.start();
+    emit started();
 }
 
 // Pushes as much of the cue as the stream takes now; the timer brings the rest.

@@ -46,10 +46,14 @@ public:
     qint64 frames() const { return frames_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
+    // The output the cue plays through; null until prepared, or with no device.
+    const QAudioSink *output() const { return sink_.get(); }
 
 signals:
     // Every request, heard or not; lets tests and tools see what the duel asked for.
     void requested();
+    // A request that started the cue from its beginning.
+    void started();
 
 private:
     void feed();

@@ -24,7 +24,7 @@ def wait_for(predicate, timeout=10.0, step=0.05, what="condition"):
 
 
 class Desktop:
-    def __init__(self, width=1600, height=1200, audio=True):
+    def __init__(self, width=1600, height=1200, audio=True, display=True):
         self.home = Path(tempfile.mkdtemp(prefix="zovryn-desktop-"))
         self.env = dict(os.environ)
         for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER", "QT_SCALE_FACTOR"):
@@ -33,7 +33,8 @@ class Desktop:
         runtime.mkdir(mode=0o700)
         self.env.update(HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.home / "config"))
         self.processes = []
-        self._start_x(width, height)
+        if display:
+            self._start_x(width, height)
         self.audio = audio
         if audio:
             self._start_pulse()
@@ -67,6 +68,12 @@ class Desktop:
         self.processes.append(pulse)
         wait_for(lambda: self.run("pactl", "info", check=False).returncode == 0, what="PulseAudio")
         self.run("pactl", "set-default-sink", SINK)
+        # Unread, a null sink runs at two seconds' latency and a low-latency stream
+        # stalls on it, as on no real device; a reader on its monitor makes it keep
+        # time the way hardware does.
+        self.processes.append(self.record("/dev/null"))
+        wait_for(lambda: self.run("pactl", "list", "short", "source-outputs").stdout.strip(),
+                 what="the reader on the null sink")
 
     def run(self, *args, check=True, **kwargs):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check, **kwargs)

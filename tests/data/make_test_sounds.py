@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Writes the small sound files the sound-cue tests open: one good file in an
+unusual format and a set of broken ones. Deterministic; run it to rebuild them."""
+
+import math
+import struct
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+
+def wav(frames, rate=44100, channels=1, bits=16, fmt=1, data_size=None, riff_size=None):
+    data = bytes(frames)
+    block = channels * bits // 8
+    chunk = struct.pack("<HHIIHH", fmt, channels, rate, rate * block, block, bits)
+    size = len(data) if data_size is None else data_size
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(chunk)) + chunk + b"data" + struct.pack("<I", size) + data
+    return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+
+def tone(seconds, rate, channels):
+    out = bytearray()
+    for i in range(int(seconds * rate)):
+        v = int(12000 * math.sin(2 * math.pi * 660 * i / rate) * min(1, i / 200, (seconds * rate - i) / 200))
+        out += struct.pack("<h", v) * channels
+    return out
+
+
+FILES = {
+    "stereo-48k.wav": wav(tone(0.2, 48000, 2), rate=48000, channels=2),
+    "empty.wav": b"",
+    "not-a-sound.wav": b"This is a text file that merely ends in .wav\n" * 4,
+    "truncated-header.wav": wav(tone(0.1, 44100, 1))[:30],
+    "riff-then-garbage.wav": b"RIFF\x24\x10\x00\x00WAVE" + bytes((i * 37 + 11) % 256 for i in range(4096)),
+    "no-frames.wav": wav(b""),
+    "data-past-the-end.wav": wav(tone(0.05, 44100, 1), data_size=44100 * 2, riff_size=44100 * 2 + 36),
+    "zero-channels.wav": wav(b"\0" * 64, channels=0),
+}
+
+if __name__ == "__main__":
+    for name, content in FILES.items():
+        (HERE / name).write_bytes(content)

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// Opening the sound cues: finding the files as the game names them, and a clear
+// error, never a crash, for every file that is no sound.
+#include "sound_cue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class SoundCueTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensEveryCueOfTheGame_data();
+    void opensEveryCueOfTheGame();
+    void opensAnyWavTheDecoderReads();
+    void refusesWhatIsNoSound_data();
+    void refusesWhatIsNoSound();
+    void refusesAFolderAndAnUnreadableFile();
+    void findsNamesWithBackslashesRegardlessOfCase();
+    void searchesTheFoldersInOrder();
+    void withoutAnOutputDeviceARequestIsSilentAndQuick();
+};
+
+void SoundCueTest::opensEveryCueOfTheGame_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"sounds\\new_game.WAV", "sounds\\Lose.wav", "sounds\\win_game.WAV", "sounds\\error.WAV"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void SoundCueTest::opensEveryCueOfTheGame()
+{
+    QFETCH(QString, name);
+    SoundCue cue(QStringLiteral("Media1"));
+    cue.open(name, {QStringLiteral(SOURCE_DIR)});
+    QVERIFY(cue.isOpen());
+    QCOMPARE(cue.sampleRate(), 44100);
+    QCOMPARE(cue.channels(), 1);
+    // Short cues: under a second and a half each.
+    QVERIFY(cue.frames() > 44100 / 10);
+    QVERIFY(cue.frames() < 44100 * 3 / 2);
+}
+
+void SoundCueTest::opensAnyWavTheDecoderReads()
+{
+    SoundCue cue(QStringLiteral("media4"));
+    cue.open(QStringLiteral("stereo-48k.wav"), {QStringLiteral(TEST_DATA_DIR)});
+    QCOMPARE(cue.sampleRate(), 48000);
+    QCOMPARE(cue.channels(), 2);
+    QCOMPARE(cue.frames(), 9600);
+
+    // A header that promises more than the file holds keeps what is there.
+    cue.open(QStringLiteral("data-past-the-end.wav"), {QStringLiteral(TEST_DATA_DIR)});
+    QCOMPARE(cue.frames(), 2205);
+}
+
+void SoundCueTest::refusesWhatIsNoSound_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "no-such-file.wav" << "no such file";
+    QTest::newRow("zero bytes") << "empty.wav" << "empty.wav";
+    QTest::newRow("text") << "not-a-sound.wav" << "not-a-sound.wav";
+    QTest::newRow("truncated header") << "truncated-header.wav" << "truncated-header.wav";
+    QTest::newRow("RIFF then garbage") << "riff-then-garbage.wav" << "riff-then-garbage.wav";
+    QTest::newRow("no frames") << "no-frames.wav" << "no-frames.wav";
+    QTest::newRow("zero channels") << "zero-channels.wav" << "zero-channels.wav";
+}
+
+void SoundCueTest::refusesWhatIsNoSound()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    SoundCue cue(QStringLiteral("Media2"));
+    try {
+        cue.open(QStringLiteral("data\\") + file, {QStringLiteral(TEST_DATA_DIR "/..")});
+        QFAIL("opened a file that is no sound");
+    } catch (const SoundError &error) {
+        const QString text = QString::fromUtf8(error.what());
+        QVERIFY2(text.contains(QStringLiteral("\"data\\") + file + QLatin1Char('"')), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        // The decoder's or our reason follows the file: more than just the name.
+        QVERIFY2(text.size() > 40 + file.size(), qPrintable(text));
+    }
+    QVERIFY(!cue.isOpen());
+    cue.play(); // an unopened cue is silent, not a crash
+}
+
+void SoundCueTest::refusesAFolderAndAnUnreadableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sounds/error.WAV")));
+    SoundCue cue(QStringLiteral("media4"));
+    QVERIFY_THROWS_EXCEPTION(SoundError, cue.open(QStringLiteral("sounds\\error.WAV"), {dir.path()}));
+
+    if (geteuid() == 0)
+        QSKIP("root reads any file; the unreadable case needs an ordinary user");
+    const QString locked = dir.filePath(QStringLiteral("locked.wav"));
+    QVERIFY(QFile::copy(QStringLiteral(SOURCE_DIR "/sounds/error.WAV"), locked));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    try {
+        cue.open(QStringLiteral("locked.wav"), {dir.path()});
+        QFAIL("opened an unreadable file");
+    } catch (const SoundError &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("locked.wav")), error.what());
+    }
+}
+
+void SoundCueTest::findsNamesWithBackslashesRegardlessOfCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("SOUNDS")));
+    QVERIFY(QFile::copy(QStringLiteral(SOURCE_DIR "/sounds/Lose.wav"), dir.filePath(QStringLiteral("SOUNDS/lose.WAV"))));
+    QCOMPARE(findSoundFile(QStringLiteral("sounds\\Lose.wav"), {dir.path()}),
+             dir.filePath(QStringLiteral("SOUNDS/lose.WAV")));
+    QCOMPARE(findSoundFile(QStringLiteral("sounds/LOSE.wav"), {dir.path()}),
+             dir.filePath(QStringLiteral("SOUNDS/lose.WAV")));
+    QCOMPARE(findSoundFile(QStringLiteral("sounds\\win_game.WAV"), {dir.path()}), QString());
+}
+
+void SoundCueTest::searchesTheFoldersInOrder()
+{
+    QTemporaryDir first, second;
+    for (QTemporaryDir *dir : {&first, &second}) {
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sounds")));
+        QVERIFY(QFile::copy(QStringLiteral(SOURCE_DIR "/sounds/error.WAV"),
+                            dir->filePath(QStringLiteral("sounds/error.WAV"))));
+    }
+    const QString empty = QDir::tempPath() + QStringLiteral("/zovryn-no-such-folder");
+    QCOMPARE(findSoundFile(QStringLiteral("sounds\\error.WAV"), {empty, second.path(), first.path()}),
+             second.filePath(QStringLiteral("sounds/error.WAV")));
+    QCOMPARE(soundFolders().first(), QDir::currentPath());
+}
+
+void SoundCueTest::withoutAnOutputDeviceARequestIsSilentAndQuick()
+{
+    // The test runs with PULSE_SERVER pointing nowhere: no output device at all.
+    SoundCue cue(QStringLiteral("Media3"));
+    cue.open(QStringLiteral("sounds\\win_game.WAV"), {QStringLiteral(SOURCE_DIR)});
+    cue.prepareOutput();
+    cue.play();
+    cue.play();
+    QVERIFY(!cue.isSounding());
+}
+
+QTEST_MAIN(SoundCueTest)
+#include "sound_cue_test.moc"
