@@ -219,27 +219,30 @@ class SystemTest(unittest.TestCase):
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait()[0], 0)
 
-    def test_a_missing_sound_stops_start_up_before_any_window(self):
-        for missing in ("Lose.wav", "error.WAV"):
-            with self.subTest(missing=missing):
+    def test_a_missing_or_broken_sound_stops_start_up_before_any_window(self):
+        for name, broken in (("Lose.wav", None), ("error.WAV", b"RIFF\x10\x00\x00\x00WAVEgarbage")):
+            with self.subTest(file=name, broken=bool(broken)):
                 where = Path(tempfile.mkdtemp(prefix="zovryn-missing-"))
                 self.addCleanup(shutil.rmtree, where, True)
                 shutil.copy2(GAME, where / "zovryn")
                 shutil.copytree(SOURCE / "sounds", where / "sounds")
-                (where / "sounds" / missing).unlink()
-                if any((Path(d) / "sounds" / missing).exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn")):
-                    self.skipTest("an installed copy of the game provides the file")
+                if broken:
+                    (where / "sounds" / name).write_bytes(broken)
+                else:
+                    (where / "sounds" / name).unlink()
+                    if any((Path(d) / "sounds" / name).exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn")):
+                        self.skipTest("an installed copy of the game provides the file")
                 game = self.start(binary=where / "zovryn", cwd=where)
                 box = self.desktop.wait_window("^zovryn$")
                 self.assertEqual(self.desktop.windows(TITLE), [], "no battle window is shown")
-                self.desktop.screenshot(RESULTS / f"missing-{missing}.png", box)
+                self.desktop.screenshot(RESULTS / f"start-up-error-{name}.png", box)
                 self.desktop.run("xdotool", "windowactivate", "--sync", str(box), check=False)
                 self.desktop.key("Return")
                 code, err = game.wait()
                 self.assertNotEqual(code, 0)
-                self.assertIn("sounds\\" + missing, err)
+                self.assertIn("sounds\\" + name, err)
+                self.assertIn("no such file" if not broken else "WAV", err)
                 self.assertEqual(self.desktop.windows(TITLE), [])
-
 
 if __name__ == "__main__":
     RESULTS.mkdir(parents=True, exist_ok=True)
