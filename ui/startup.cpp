@@ -28,6 +28,8 @@ void applyGameLook(QApplication &app)
 
 int runGame(QApplication &app)
 {
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZOVRYN_APP_ID));
     applyGameLook(app);
     std::unique_ptr<Tindex> index;
     try {

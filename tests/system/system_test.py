@@ -77,8 +77,8 @@ class SystemTest(unittest.TestCase):
                         f"{CLIENT_HEIGHT * scale} px in a window {height} px tall")
         return (x, y, width, height)
 
-    def test_window_fits_the_top_of_the_work_area_at_scale_1_and_2(self):
-        for scale in (1, 2):
+    def test_window_fits_the_top_of_the_work_area_at_every_scale(self):
+        for scale in (1, 1.25, 1.5, 2):
             with self.subTest(scale=scale):
                 game = self.start(env={"QT_SCALE_FACTOR": str(scale)})
                 window = game.window()

@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -46,6 +47,7 @@ private slots:
     void handlerErrorIsShownAndTheWindowGoesOn();
     void windowSpansTheWorkAreaAndFitsItsControls();
     void labelsAreNotClippedAndDoNotOverlap();
+    void screenReadersHearWhatEachFieldIsAndWhatItHolds();
 
 private:
     template <typename T = QWidget> T *control(const char *name) const
@@ -304,6 +306,37 @@ void BattleWindowTest::labelsAreNotClippedAndDoNotOverlap()
         }
         QVERIFY2(label->parentWidget()->rect().contains(area), qPrintable(label->objectName()));
     }
+}
+
+void BattleWindowTest::screenReadersHearWhatEachFieldIsAndWhatItHolds()
+{
+    const QString mine = QStringLiteral("ваш боєць");
+    const QString theirs = QStringLiteral("боєць комп'ютера");
+    const QList<std::pair<const char *, QString>> names = {
+        {"Health_user_text", QStringLiteral("Здоров'я: ") + mine},
+        {"health_user_boi_text", QStringLiteral("Залишилось здоров'я: ") + mine},
+        {"user_udar_text", QStringLiteral("Потужність удару (мін/макс): ") + mine},
+        {"udar_user_text", QStringLiteral("Останій удар забрав у вас: ") + mine},
+        {"health_comp_text", QStringLiteral("Здоров'я: ") + theirs},
+        {"health_comp_boi_text", QStringLiteral("Залишилось здоров'я: ") + theirs},
+        {"comp_udar_text", QStringLiteral("Потужність удару (мін/макс): ") + theirs},
+        {"udar_comp_text", QStringLiteral("Останій удар забрав у компа: ") + theirs},
+        {"udar", QStringLiteral("Куди вдаримо противника? — ") + mine},
+        {"zahist", QStringLiteral("Що захистимо від противника? — ") + mine},
+        {"user_log", QStringLiteral("Результат вашого удару по противникові")},
+        {"comp_log", QStringLiteral("Результат удару противника по вас")},
+        {"Ok", QStringLiteral("Ок!")},
+    };
+    for (const auto &[name, expected] : names) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control(name));
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), expected);
+    }
+
+    // What a screen reader reads out after a change is the field's accessible value.
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(control("user_log"))->text(QAccessible::Value),
+             QStringLiteral("Ви розпочали нову гру. Приємної гри. :)"));
 }
 
 QTEST_MAIN(BattleWindowTest)
