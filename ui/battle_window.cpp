@@ -131,8 +131,16 @@ void Tindex::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     fitToWorkArea();
-    // The output devices are connected only once the window is up, so they do not
-    // hold up its first frame.
+}
+
+void Tindex::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (outputsPrepared_)
+        return;
+    outputsPrepared_ = true;
+    // Connecting to the sound server takes a while: do it once the first frame
+    // is on the screen, not before.
     QTimer::singleShot(0, this, [this] {
         for (SoundCue *cue : cues_)
             cue->prepareOutput();
@@ -214,7 +222,11 @@ std::string Tindex::field_text(std::string_view name) const
 void Tindex::set_field_text(std::string_view name, std::string_view text)
 {
     QLineEdit *edit = field(name);
-    edit->setText(fromUtf8(text));
+    const QString value = fromUtf8(text);
+    // Every press rewrites "100" and often a repeated line: skip what would not change.
+    if (edit->text() == value)
+        return;
+    edit->setText(value);
     edit->setCursorPosition(0); // long log lines show their beginning
 }
 

@@ -46,6 +46,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -62,4 +63,5 @@ private:
     std::array<SoundCue *, 4> cues_{}; // children of the window
     QWidget *aboutBox_ = nullptr;
     bool fitPending_ = false;
+    bool outputsPrepared_ = false;
 };

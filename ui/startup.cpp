@@ -18,11 +18,17 @@ void applyGameLook(QApplication &app)
     // The icons live in a static library, whose resources are not registered by themselves.
     Q_INIT_RESOURCE(resources);
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The game's texts need no ligatures or kerning; skipping the shaper makes
+    // every field update several times cheaper.
+    QFont font = QApplication::font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    QApplication::setFont(font);
 #ifndef Q_OS_WIN
     // The game is a classic Windows form; this style draws it as one everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         app.setStyle(style);
 #endif
+    // Every window of the game, message boxes included, takes this icon.
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zovryn-48.png")));
 }
 

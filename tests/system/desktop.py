@@ -74,6 +74,14 @@ class Desktop:
         self.processes.append(self.record("/dev/null"))
         wait_for(lambda: self.run("pactl", "list", "short", "source-outputs").stdout.strip(),
                  what="the reader on the null sink")
+        # What the sink rendered ahead while unread must play out before it keeps time.
+        wait_for(lambda: self.sink_latency_ms() < 40, timeout=10, what="the null sink to catch up")
+
+    def sink_latency_ms(self):
+        for line in self.run("pactl", "list", "sinks").stdout.splitlines():
+            if line.strip().startswith("Latency:"):
+                return int(line.split()[1]) / 1000
+        return float("inf")
 
     def run(self, *args, check=True, **kwargs):
         return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check, **kwargs)
