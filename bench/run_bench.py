@@ -151,33 +151,34 @@ def main():
 
 def plot(results, path):
     """Box plots of the first frame and click-to-sound times, drawn with gnuplot."""
+    names = list(results)
     with tempfile.TemporaryDirectory() as tmp:
-        frames, sounds = Path(tmp) / "frames.dat", Path(tmp) / "sounds.dat"
-        with frames.open("w") as f:
-            for i, (name, runs) in enumerate(results.items()):
-                for r in runs:
-                    f.write(f"{i} {r['first_frame_ms']}\n")
-        with sounds.open("w") as f:
-            for i, (name, runs) in enumerate(results.items()):
-                for r in runs:
-                    for p in r["latency_ms"]:
-                        if p["press_to_sound"] >= 0:
-                            f.write(f"{i} {p['press_to_sound']}\n")
-        names = ", ".join(f'"{n}" {i}' for i, n in enumerate(results))
+        panels = []
+        for title, values in (
+                ("Process start to first painted frame", lambda runs: [r["first_frame_ms"] for r in runs]),
+                ("Click to first sound on the sink",
+                 lambda runs: [p["press_to_sound"] for r in runs for p in r["latency_ms"] if p["press_to_sound"] >= 0])):
+            plots = []
+            for i, name in enumerate(names):
+                data = values(results[name])
+                if not data:
+                    continue
+                file = Path(tmp) / f"{len(panels)}-{i}.dat"
+                file.write_text("\n".join(str(v) for v in data) + "\n")
+                plots.append(f'"{file}" using ({i}):1 with boxplot lc {i + 1} notitle')
+            panels.append(f'set title "{title}"\nplot ' + ", ".join(plots))
+        tics = ", ".join(f'"{n}" {i}' for i, n in enumerate(names))
         script = f"""
 set terminal pngcairo size 1100,450 font "Liberation Sans,10"
 set output "{path}"
 set multiplot layout 1,2
-set style data boxplot
 set style boxplot nooutliers
 set style fill solid 0.3
-set xtics ({names})
-set xrange [-0.6:{len(results) - 0.4}]
-set title "Process start to first painted frame"
+set xtics ({tics})
+set xrange [-0.6:{len(names) - 0.4}]
 set ylabel "ms"
-plot "{frames}" using 1:2:(0.5):1 notitle lc variable, "{frames}" using 1:2 with points pt 7 ps 0.4 lc rgb "black" notitle
-set title "Click to first sound on the sink"
-plot "{sounds}" using 1:2:(0.5):1 notitle lc variable, "{sounds}" using 1:2 with points pt 7 ps 0.4 lc rgb "black" notitle
+{panels[0]}
+{panels[1]}
 unset multiplot
 """
         subprocess.run(["gnuplot"], input=script, text=True, check=True)

@@ -30,6 +30,17 @@ void TAboutBox::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
     }
     QDialog::showEvent(event);
+    // Reopened, the box gives the focus back to the control that had it; Qt
+    // loses it when another window was activated in between.
+    if (lastFocus_)
+        lastFocus_->setFocus(Qt::OtherFocusReason);
+}
+
+void TAboutBox::hideEvent(QHideEvent *event)
+{
+    if (QWidget *focus = focusWidget())
+        lastFocus_ = focus;
+    QDialog::hideEvent(event);
 }
 
 // A text pane keeps Enter to itself, as a multi-line box does, so it does not

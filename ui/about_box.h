@@ -6,6 +6,7 @@
 #include "ui_about_box.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -22,6 +23,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -29,4 +31,5 @@ private:
 
     Ui::TAboutBox ui;
     bool shownBefore_ = false;
+    QPointer<QWidget> lastFocus_; // a control of this box
 };

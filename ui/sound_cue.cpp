@@ -16,9 +16,10 @@
 
 namespace {
 
-// A cue of a few seconds is the whole point; anything far longer is no cue
-// and would hold memory for nothing.
-constexpr sf_count_t maxFrames = 10 * 60 * 192000;
+// A cue lasts a second or two. Decoding stops at a minute of sound, whatever a
+// header claims, so a broken or hostile file cannot make the game hold gigabytes.
+constexpr sf_count_t maxSeconds = 60;
+constexpr sf_count_t blockFrames = 4096;
 
 // The stream is filled whole at the start, so its length adds no delay; it only
 // has to outlast a busy moment of the main thread between two feeds.
@@ -39,12 +40,35 @@ QString findEntry(const QDir &dir, const QString &entry)
     return {};
 }
 
+QStringList nameParts(const QString &name)
+{
+    return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// Where a file was not found, a folder on its way that exists but cannot be
+// read is the likelier cause, and the one to tell the user.
+QString firstUnreadableFolder(const QString &name, const QStringList &folders)
+{
+    const QStringList parts = nameParts(name);
+    for (const QString &folder : folders) {
+        QString path = folder;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            path = findEntry(QDir(path), parts[i]);
+            if (path.isEmpty())
+                break;
+            const QFileInfo info(path);
+            if (info.isDir() && (!info.isReadable() || !info.isExecutable()))
+                return path;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString findSoundFile(const QString &name, const QStringList &folders)
 {
-    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts = nameParts(name);
     for (const QString &folder : folders) {
         QString path = folder;
         for (const QString &part : parts) {
@@ -90,8 +114,11 @@ void SoundCue::open(const QString &name, const QStringList &folders)
         throw SoundError(QStringLiteral("Cannot open the sound \"%1\": %2").arg(name, reason).toStdString());
     };
     const QString path = findSoundFile(name, folders);
-    if (path.isEmpty())
-        fail(QStringLiteral("no such file in %1").arg(folders.join(QStringLiteral(", "))));
+    if (path.isEmpty()) {
+        const QString locked = firstUnreadableFolder(name, folders);
+        fail(locked.isEmpty() ? QStringLiteral("no such file in %1").arg(folders.join(QStringLiteral(", ")))
+                              : QStringLiteral("the folder %1 cannot be read").arg(locked));
+    }
     if (QFileInfo(path).isDir())
         fail(QStringLiteral("%1 is a folder, not a file").arg(path));
 
@@ -104,18 +131,31 @@ void SoundCue::open(const QString &name, const QStringList &folders)
     if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000)
         fail(QStringLiteral("%1: %2 channels at %3 Hz is not a sound this game plays")
                  .arg(path).arg(info.channels).arg(info.samplerate));
-    if (info.frames <= 0)
-        fail(QStringLiteral("%1 holds no sound").arg(path));
-    if (info.frames > maxFrames)
-        fail(QStringLiteral("%1 is too long for a sound cue").arg(path));
 
-    QByteArray pcm(static_cast<qsizetype>(info.frames * info.channels) * qsizetype(sizeof(short)),
-                   Qt::Uninitialized);
-    const sf_count_t read = sf_readf_short(file, reinterpret_cast<short *>(pcm.data()), info.frames);
-    if (read <= 0)
+    // Read block by block: a header may promise more, or less, than the file holds.
+    const sf_count_t limit = maxSeconds * info.samplerate;
+    QByteArray pcm;
+    sf_count_t read = 0;
+    while (read < limit) {
+        const sf_count_t frames = std::min(blockFrames, limit - read);
+        const auto needed = static_cast<qsizetype>((read + frames) * info.channels) * qsizetype(sizeof(short));
+        if (needed > pcm.capacity())
+            pcm.reserve(std::max(needed, 2 * pcm.capacity()));
+        pcm.resize(needed);
+        auto *samples = reinterpret_cast<short *>(pcm.data()) + read * info.channels;
+        const sf_count_t got = sf_readf_short(file, samples, frames);
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR && read == 0)
         fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(sf_strerror(file))));
-    // A header that promises more than the file holds: keep what is there.
+    if (read == 0)
+        fail(QStringLiteral("%1 holds no sound").arg(path));
+    if (read >= limit)
+        fail(QStringLiteral("%1 is longer than a minute, too long for a sound cue").arg(path));
     pcm.truncate(static_cast<qsizetype>(read * info.channels) * qsizetype(sizeof(short)));
+    pcm.squeeze();
 
     finish();
     sink_.reset();

@@ -10,12 +10,13 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 
 
-def wav(frames, rate=44100, channels=1, bits=16, fmt=1, data_size=None, riff_size=None):
+def wav(frames, rate=44100, channels=1, bits=16, fmt=1, data_size=None, riff_size=None, fmt_size=None):
     data = bytes(frames)
     block = channels * bits // 8
-    chunk = struct.pack("<HHIIHH", fmt, channels, rate, rate * block, block, bits)
+    chunk = struct.pack("<HHIIHH", fmt, channels, rate, (rate * block) % 2**32, block % 2**16, bits)
     size = len(data) if data_size is None else data_size
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(chunk)) + chunk + b"data" + struct.pack("<I", size) + data
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(chunk) if fmt_size is None else fmt_size) + chunk
+            + b"data" + struct.pack("<I", size) + data)
     return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
 
 
@@ -36,6 +37,15 @@ FILES = {
     "no-frames.wav": wav(b""),
     "data-past-the-end.wav": wav(tone(0.05, 44100, 1), data_size=44100 * 2, riff_size=44100 * 2 + 36),
     "zero-channels.wav": wav(b"\0" * 64, channels=0),
+    "huge-sample-rate.wav": wav(tone(0.01, 44100, 1), rate=4_000_000_000),
+    "many-channels.wav": wav(b"\0" * 256, channels=65535),
+    "seven-bit-samples.wav": wav(b"\1" * 256, bits=7),
+    "float-samples.wav": wav(b"".join(struct.pack("<f", 0.25 * math.sin(i / 5)) for i in range(4410)), fmt=3, bits=32),
+    "mp3-in-wav.wav": wav(bytes((i * 13) % 256 for i in range(2048)), fmt=0x55, bits=0),
+    "adpcm-without-its-fields.wav": wav(bytes((i * 7) % 256 for i in range(2048)), fmt=0x11, bits=4),
+    "fmt-chunk-past-the-end.wav": wav(tone(0.01, 44100, 1), fmt_size=100000)[:60],
+    "data-size-all-ones.wav": wav(tone(0.05, 44100, 1), data_size=0xFFFFFFFF, riff_size=0xFFFFFFFF),
+    "riff-only.wav": b"RIFF",
 }
 
 if __name__ == "__main__":

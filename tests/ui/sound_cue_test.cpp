@@ -20,6 +20,7 @@ private slots:
     void refusesWhatIsNoSound_data();
     void refusesWhatIsNoSound();
     void refusesAFolderAndAnUnreadableFile();
+    void everyFileOfTheCorpusOpensOrFailsClearly();
     void findsNamesWithBackslashesRegardlessOfCase();
     void searchesTheFoldersInOrder();
     void withoutAnOutputDeviceARequestIsSilentAndQuick();
@@ -108,6 +109,32 @@ void SoundCueTest::refusesAFolderAndAnUnreadableFile()
     } catch (const SoundError &error) {
         QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("locked.wav")), error.what());
     }
+}
+
+// The crafted files of tests/data: broken headers, impossible formats, sizes
+// that lie. Each opens and plays, or fails with the file's name and a reason;
+// none may crash, hang or hold more than a minute of sound.
+void SoundCueTest::everyFileOfTheCorpusOpensOrFailsClearly()
+{
+    const QStringList files = QDir(QStringLiteral(TEST_DATA_DIR)).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    QVERIFY(files.size() >= 15);
+    int opened = 0;
+    for (const QString &file : files) {
+        SoundCue cue(QStringLiteral("media4"));
+        try {
+            cue.open(file, {QStringLiteral(TEST_DATA_DIR)});
+        } catch (const SoundError &error) {
+            const QString text = QString::fromUtf8(error.what());
+            QVERIFY2(text.contains(file) && text.size() > 30 + file.size(), qPrintable(text));
+            continue;
+        }
+        ++opened;
+        QVERIFY2(cue.frames() > 0 && cue.frames() <= 60 * qint64(cue.sampleRate()), qPrintable(file));
+        QVERIFY2(cue.channels() >= 1 && cue.channels() <= 8, qPrintable(file));
+        cue.prepareOutput();
+        cue.play(); // silent here: the test has no output device
+    }
+    QVERIFY(opened >= 3); // the good ones among them
 }
 
 void SoundCueTest::findsNamesWithBackslashesRegardlessOfCase()
