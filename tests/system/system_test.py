@@ -34,9 +34,9 @@ CLIENT_HEIGHT = 477
 class Game:
     """The program started on a desktop, from the source tree unless told otherwise."""
 
-    def __init__(self, desktop, binary=GAME, cwd=SOURCE, env=None):
+    def __init__(self, desktop, binary=GAME, cwd=SOURCE, env=None, prefix=()):
         self.desktop = desktop
-        self.process = subprocess.Popen([str(binary)], cwd=cwd, env={**desktop.env, **(env or {})},
+        self.process = subprocess.Popen([*prefix, str(binary)], cwd=cwd, env={**desktop.env, **(env or {})},
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     def window(self):
@@ -219,29 +219,53 @@ class SystemTest(unittest.TestCase):
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait()[0], 0)
 
-    def test_a_missing_or_broken_sound_stops_start_up_before_any_window(self):
-        for name, broken in (("Lose.wav", None), ("error.WAV", b"RIFF\x10\x00\x00\x00WAVEgarbage")):
-            with self.subTest(file=name, broken=bool(broken)):
-                where = Path(tempfile.mkdtemp(prefix="zovryn-missing-"))
+    # Each fault at start-up: which sound it concerns, what is done to the sounds
+    # folder, and what the message must say.
+    START_UP_FAULTS = [
+        ("new_game.WAV", "missing", "no such file"),
+        ("Lose.wav", "missing", "no such file"),
+        ("win_game.WAV", "missing", "no such file"),
+        ("error.WAV", "missing", "no such file"),
+        ("error.WAV", "broken", "WAV"),
+        ("new_game.WAV", "no folder", "no such file"),
+        ("new_game.WAV", "unreadable folder", "cannot be read"),
+    ]
+
+    def test_a_start_up_fault_stops_before_any_window(self):
+        installed = any(Path(d, "sounds").exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn"))
+        for name, fault, says in self.START_UP_FAULTS:
+            with self.subTest(file=name, fault=fault):
+                if installed and fault != "broken":
+                    self.skipTest("an installed copy of the game provides the sounds")
+                where = Path(tempfile.mkdtemp(prefix="zovryn-fault-"))
                 self.addCleanup(shutil.rmtree, where, True)
+                where.chmod(0o755)
                 shutil.copy2(GAME, where / "zovryn")
-                shutil.copytree(SOURCE / "sounds", where / "sounds")
-                if broken:
-                    (where / "sounds" / name).write_bytes(broken)
+                sounds = where / "sounds"
+                shutil.copytree(SOURCE / "sounds", sounds)
+                user = []
+                if fault == "missing":
+                    (sounds / name).unlink()
+                elif fault == "broken":
+                    (sounds / name).write_bytes(b"RIFF\x10\x00\x00\x00WAVEgarbage")
+                elif fault == "no folder":
+                    shutil.rmtree(sounds)
                 else:
-                    (where / "sounds" / name).unlink()
-                    if any((Path(d) / "sounds" / name).exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn")):
-                        self.skipTest("an installed copy of the game provides the file")
-                game = self.start(binary=where / "zovryn", cwd=where)
+                    # Root reads any folder: the game runs as an ordinary user for this one.
+                    sounds.chmod(0)
+                    user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+                env = {"HOME": str(where), "XDG_RUNTIME_DIR": str(where)} if user else {}
+                game = Game(self.desktop, binary=where / "zovryn", cwd=where, env=env, prefix=user)
+                self.addCleanup(game.kill)
                 box = self.desktop.wait_window("^zovryn$")
                 self.assertEqual(self.desktop.windows(TITLE), [], "no battle window is shown")
-                self.desktop.screenshot(RESULTS / f"start-up-error-{name}.png", box)
+                self.desktop.screenshot(RESULTS / f"start-up-{fault.replace(' ', '-')}-{name}.png", box)
                 self.desktop.run("xdotool", "windowactivate", "--sync", str(box), check=False)
                 self.desktop.key("Return")
                 code, err = game.wait()
                 self.assertNotEqual(code, 0)
                 self.assertIn("sounds\\" + name, err)
-                self.assertIn("no such file" if not broken else "WAV", err)
+                self.assertIn(says, err)
                 self.assertEqual(self.desktop.windows(TITLE), [])
 
 if __name__ == "__main__":
