@@ -35,27 +35,24 @@ void runHandler(QObject *receiver, const QMetaMethod &handler, QWidget *form)
     }
 }
 
+template <typename Control, typename Signal>
+void bindEach(QWidget *form, QObject *receiver, Signal signal)
+{
+    for (Control *control : form->findChildren<Control *>()) {
+        const QString name = control->property("onClick").toString();
+        if (name.isEmpty())
+            continue;
+        const QMetaMethod handler = handlerNamed(receiver, control, name);
+        QObject::connect(control, signal, receiver, [=] { runHandler(receiver, handler, form); });
+    }
+}
+
 } // namespace
 
 void bindHandlers(QWidget *form, QObject *receiver)
 {
-    const char *const property = "onClick";
-    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
-        const QString name = button->property(property).toString();
-        if (name.isEmpty())
-            continue;
-        const QMetaMethod handler = handlerNamed(receiver, button, name);
-        QObject::connect(button, &QAbstractButton::clicked, receiver,
-                         [=] { runHandler(receiver, handler, form); });
-    }
-    for (QAction *action : form->findChildren<QAction *>()) {
-        const QString name = action->property(property).toString();
-        if (name.isEmpty())
-            continue;
-        const QMetaMethod handler = handlerNamed(receiver, action, name);
-        QObject::connect(action, &QAction::triggered, receiver,
-                         [=] { runHandler(receiver, handler, form); });
-    }
+    bindEach<QAbstractButton>(form, receiver, &QAbstractButton::clicked);
+    bindEach<QAction>(form, receiver, &QAction::triggered);
 }
 
 QString applicationTitle()

@@ -218,14 +218,21 @@ TEST(Exchange, FallIsAnnouncedOnlyAtTheNextPressAndHealthGoesNegative)
     EXPECT_EQ(duel.state().comp_health_left, 1 - draw.user_power);
 }
 
-class MissingChoice : public testing::TestWithParam<std::pair<const char *, const char *>> {};
+struct ChoiceCase {
+    const char *name;
+    const char *udar;
+    const char *zahist;
+    friend void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MissingChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(MissingChoice, RemindsOnBothLinesWithTwoErrorCuesAndLeavesTheFields)
 {
     Duel duel;
     FakeBattleView view;
-    view.udar = GetParam().first;
-    view.zahist = GetParam().second;
+    view.udar = GetParam().udar;
+    view.zahist = GetParam().zahist;
     FakeBattleView expected = view;
     expected.fields["user_log"] = reminder;
     expected.fields["comp_log"] = reminder;
@@ -238,10 +245,12 @@ TEST_P(MissingChoice, RemindsOnBothLinesWithTwoErrorCuesAndLeavesTheFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selectors, MissingChoice,
-                         testing::Values(std::pair{"", ""}, std::pair{"В ноги!", ""},
-                                         std::pair{"", "Пах"},
+                         testing::Values(ChoiceCase{"NothingChosen", "", ""},
+                                         ChoiceCase{"NoGuard", "В ноги!", ""},
+                                         ChoiceCase{"NoStrike", "", "Пах"},
                                          // Texts are matched exactly, case included.
-                                         std::pair{"в ноги!", "Пах"}));
+                                         ChoiceCase{"StrikeInOtherCase", "в ноги!", "Пах"}),
+                         [](const testing::TestParamInfo<ChoiceCase> &row) { return std::string(row.param.name); });
 
 TEST(Exchange, HealthIsReadBackFromTheFieldsAtEveryPress)
 {
