@@ -17,8 +17,6 @@ struct DuelState {
     std::int32_t comp_power = 0;
     std::int32_t comp_strike_zone = 0;
     std::int32_t comp_guard_zone = 0;
-
-    friend bool operator==(const DuelState &, const DuelState &) = default;
 };
 
 } // namespace duel

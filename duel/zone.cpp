@@ -33,16 +33,4 @@ Zone guard_zone_from_text(std::string_view text)
     return zone_from_items(guard_items, text);
 }
 
-std::string_view zone_name(Zone zone)
-{
-    switch (zone) {
-    case zone_none: return "zone_none";
-    case zone_head: return "zone_head";
-    case zone_chest: return "zone_chest";
-    case zone_groin: return "zone_groin";
-    case zone_legs: return "zone_legs";
-    }
-    return "zone_invalid";
-}
-
 } // namespace duel

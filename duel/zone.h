@@ -24,6 +24,4 @@ extern const std::array<std::string_view, 4> guard_items;
 Zone strike_zone_from_text(std::string_view text);
 Zone guard_zone_from_text(std::string_view text);
 
-std::string_view zone_name(Zone zone);
-
 } // namespace duel

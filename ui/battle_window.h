@@ -29,7 +29,6 @@ public:
     // What "Про" shows; the window does not own it.
     void setAboutBox(QWidget *aboutBox) { aboutBox_ = aboutBox; }
     SoundCue *cue(duel::SoundCue which) const;
-    const duel::Duel &duel() const { return duel_; }
     // The client area's fitted height at 96 dpi: as far down as the visible controls reach.
     int fittedClientHeight() const;
 

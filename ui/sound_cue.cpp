@@ -12,8 +12,6 @@
 
 #include <sndfile.h>
 
-#include <limits>
-
 namespace {
 
 // A cue lasts a second or two. Decoding stops at a minute of sound, whatever a
@@ -40,46 +38,41 @@ QString findEntry(const QDir &dir, const QString &entry)
     return {};
 }
 
-QStringList nameParts(const QString &name)
-{
-    return QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-}
+// Where the file is, or, when it is nowhere, the first folder on its way that
+// exists but cannot be read: the likelier cause, and the one to tell the user.
+struct Lookup {
+    QString file;
+    QString unreadableFolder;
+};
 
-// Where a file was not found, a folder on its way that exists but cannot be
-// read is the likelier cause, and the one to tell the user.
-QString firstUnreadableFolder(const QString &name, const QStringList &folders)
+Lookup lookUp(const QString &name, const QStringList &folders)
 {
-    const QStringList parts = nameParts(name);
+    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))
+                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    Lookup result;
     for (const QString &folder : folders) {
         QString path = folder;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        for (qsizetype i = 0; i < parts.size() && !path.isEmpty(); ++i) {
             path = findEntry(QDir(path), parts[i]);
-            if (path.isEmpty())
-                break;
+            if (path.isEmpty() || i + 1 == parts.size() || !result.unreadableFolder.isEmpty())
+                continue;
             const QFileInfo info(path);
             if (info.isDir() && (!info.isReadable() || !info.isExecutable()))
-                return path;
+                result.unreadableFolder = path;
+        }
+        if (!path.isEmpty()) {
+            result.file = path;
+            return result;
         }
     }
-    return {};
+    return result;
 }
 
 } // namespace
 
 QString findSoundFile(const QString &name, const QStringList &folders)
 {
-    const QStringList parts = nameParts(name);
-    for (const QString &folder : folders) {
-        QString path = folder;
-        for (const QString &part : parts) {
-            path = findEntry(QDir(path), part);
-            if (path.isEmpty())
-                break;
-        }
-        if (!path.isEmpty())
-            return path;
-    }
-    return {};
+    return lookUp(name, folders).file;
 }
 
 QStringList soundFolders()
@@ -113,11 +106,12 @@ void SoundCue::open(const QString &name, const QStringList &folders)
     const auto fail = [&](const QString &reason) {
         throw SoundError(QStringLiteral("Cannot open the sound \"%1\": %2").arg(name, reason).toStdString());
     };
-    const QString path = findSoundFile(name, folders);
+    const Lookup found = lookUp(name, folders);
+    const QString &path = found.file;
     if (path.isEmpty()) {
-        const QString locked = firstUnreadableFolder(name, folders);
-        fail(locked.isEmpty() ? QStringLiteral("no such file in %1").arg(folders.join(QStringLiteral(", ")))
-                              : QStringLiteral("the folder %1 cannot be read").arg(locked));
+        fail(found.unreadableFolder.isEmpty()
+                 ? QStringLiteral("no such file in %1").arg(folders.join(QStringLiteral(", ")))
+                 : QStringLiteral("the folder %1 cannot be read").arg(found.unreadableFolder));
     }
     if (QFileInfo(path).isDir())
         fail(QStringLiteral("%1 is a folder, not a file").arg(path));

@@ -4,7 +4,6 @@
 #include "about_box.h"
 #include "battle_window.h"
 #include "handlers.h"
-#include "sound_cue.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +11,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <memory>
 
 void applyGameLook(QApplication &app)
 {
