@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""A private desktop for the system tests: an X server with a window manager and
-a PulseAudio daemon whose only sink is a null sink, so nothing the tests do
-reaches the machine's own screen or speakers."""
+"""A private desktop for the system tests: an X server with a window manager, a
+session bus, and a PulseAudio daemon whose only sink is a null sink, so nothing
+the tests do reaches the machine's own screen or speakers."""
 
 import os
 import shutil
@@ -27,12 +27,14 @@ class Desktop:
     def __init__(self, width=1600, height=1200, audio=True, display=True):
         self.home = Path(tempfile.mkdtemp(prefix="zovryn-desktop-"))
         self.env = dict(os.environ)
-        for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER", "QT_SCALE_FACTOR"):
+        for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PULSE_SERVER", "QT_SCALE_FACTOR",
+                    "DBUS_SESSION_BUS_ADDRESS"):
             self.env.pop(var, None)
         runtime = self.home / "runtime"
         runtime.mkdir(mode=0o700)
         self.env.update(HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.home / "config"))
         self.processes = []
+        self._start_bus()
         if display:
             self._start_x(width, height)
         self.audio = audio
@@ -40,6 +42,16 @@ class Desktop:
             self._start_pulse()
         else:
             self.env["PULSE_SERVER"] = "unix:" + str(self.home / "no-such-server")
+
+    def _start_bus(self):
+        # Every desktop session has one. Without it the toolkit's bus client forks
+        # the game to launch a bus of its own, which differs from run to run.
+        address = f"unix:path={self.home / 'bus'}"
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}"],
+                               env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(bus)
+        wait_for(lambda: (self.home / "bus").exists(), what="the session bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def _start_x(self, width, height):
         read, write = os.pipe()

@@ -38,21 +38,34 @@ try:
 finally:
     desktop.close()
 
-if process.returncode != 0:
-    sys.exit(f"the game ended with {process.returncode}: {err[-2000:]}")
 
-# valgrind writes the leak records after it has closed its document: read all of it.
+def frames(element):
+    return [(f.findtext("fn") or f.findtext("obj") or "?", f.findtext("dir") or "", f.findtext("file") or "")
+            for f in element.iter("frame")]
+
+
+def listing(element):
+    return "\n  ".join(f"{fn} ({file})" for fn, _, file in frames(element))
+
+
+# valgrind writes the leak records after it has closed its document, and a forked
+# child appends its own: read all of it.
 text = report.read_text(errors="replace")
 text = text.replace("<valgrindoutput>", "").replace("</valgrindoutput>", "")
-text = "<all>" + text.split("?>", 1)[-1] + "</all>"
+document = ET.fromstring("<all>" + text.split("?>", 1)[-1] + "</all>")
+
+if process.returncode != 0:
+    # The stack of a fatal signal is in the report, not on standard error.
+    crash = "\n".join(f"{signal.findtext('signame')} at {signal.findtext('siaddr')} in thread {signal.findtext('tid')}:\n  {listing(signal)}"
+                      for signal in document.iter("fatal_signal"))
+    sys.exit(f"the game ended with {process.returncode}: {err[-2000:]}\n{crash}")
+
 ours = []
-for error in ET.fromstring(text).iter("error"):
+for error in document.iter("error"):
     if error.findtext("kind") != "Leak_DefinitelyLost":
         continue
-    frames = [(f.findtext("fn") or "?", f.findtext("dir") or "", f.findtext("file") or "")
-              for f in error.iter("frame")]
-    if any(directory.startswith(str(source)) for _, directory, _ in frames):
-        ours.append(error.findtext("xwhat/text") + "\n  " + "\n  ".join(f"{fn} ({file})" for fn, _, file in frames))
+    if any(directory.startswith(str(source)) for _, directory, _ in frames(error)):
+        ours.append(error.findtext("xwhat/text") + "\n  " + listing(error))
 if ours:
     sys.exit("definitely lost from our code:\n" + "\n".join(ours))
 print(f"no definite leak in our code ({report})")
