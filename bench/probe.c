@@ -61,6 +61,23 @@ static void *record_loop(void *unused)
     return NULL;
 }
 
+// Recording wakes the sound server and this probe every few milliseconds: it
+// starts only once the first frame is in, so every subject starts up alike.
+static int start_recording(const char *monitor, pthread_t *thread)
+{
+    const pa_sample_spec spec = {.format = PA_SAMPLE_S16LE, .rate = RATE, .channels = 1};
+    const pa_buffer_attr attr = {.maxlength = (uint32_t)-1, .fragsize = CHUNK * 2};
+    int error;
+    recorder = pa_simple_new(NULL, "probe", PA_STREAM_RECORD, monitor, "probe", &spec, NULL, &attr, &error);
+    if (!recorder) {
+        fprintf(stderr, "probe: cannot record %s: %s\n", monitor ? monitor : "(default)", pa_strerror(error));
+        return 0;
+    }
+    pthread_create(thread, NULL, record_loop, NULL);
+    usleep(300 * 1000); // let the recording settle before anything sounds
+    return 1;
+}
+
 static long peak_rss_kib(pid_t pid)
 {
     char path[64], line[256];
@@ -131,20 +148,6 @@ int main(int argc, char **argv)
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, False);
 
-    pthread_t thread;
-    if (presses > 0) {
-        const pa_sample_spec spec = {.format = PA_SAMPLE_S16LE, .rate = RATE, .channels = 1};
-        const pa_buffer_attr attr = {.maxlength = (uint32_t)-1, .fragsize = CHUNK * 2};
-        int error;
-        recorder = pa_simple_new(NULL, "probe", PA_STREAM_RECORD, monitor, "probe", &spec, NULL, &attr, &error);
-        if (!recorder) {
-            fprintf(stderr, "probe: cannot record %s: %s\n", monitor ? monitor : "(default)", pa_strerror(error));
-            return 1;
-        }
-        pthread_create(&thread, NULL, record_loop, NULL);
-        usleep(300 * 1000); // let the recording settle before anything sounds
-    }
-
     int out[2];
     if (pipe(out) != 0)
         return 1;
@@ -196,6 +199,13 @@ int main(int argc, char **argv)
     usleep(300 * 1000);
     const long rss = peak_rss_kib(pid);
 
+    pthread_t thread;
+    if (presses > 0 && first_frame >= 0 && !start_recording(monitor, &thread)) {
+        kill(pid, SIGTERM);
+        waitpid(pid, NULL, 0);
+        return 1;
+    }
+
     printf("{\"first_frame_ms\": %.3f, \"in_process_ms\": %.3f, \"peak_rss_kib\": %ld, \"latency_ms\": [",
            first_frame, in_process, rss);
     for (int p = 0; p < presses && shown; ++p) {
@@ -226,7 +236,7 @@ int main(int argc, char **argv)
 
     kill(pid, SIGTERM);
     waitpid(pid, NULL, 0);
-    if (presses > 0) {
+    if (recorder) {
         atomic_store(&stop_recording, 1);
         pthread_join(thread, NULL);
         pa_simple_free(recorder);
