@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The real program started, played and closed under valgrind's leak checker:
-no block definitely lost from our own code.
+"""The real program started, played and closed under valgrind's memory checker:
+no invalid memory access anywhere in the process, and no block definitely lost
+from our own code.
 
 Usage: leak_test.py GAME_BINARY SOURCE_DIR RESULTS_DIR"""
 
@@ -45,7 +46,9 @@ def frames(element):
 
 
 def listing(element):
-    return "\n  ".join(f"{fn} ({file})" for fn, _, file in frames(element))
+    """The first stack: where it happened, not where the memory came from."""
+    stack = element.find("stack")
+    return "\n  ".join(f"{fn} ({file})" for fn, _, file in frames(stack if stack is not None else element))
 
 
 # valgrind writes the leak records after it has closed its document, and a forked
@@ -59,6 +62,12 @@ if process.returncode != 0:
     crash = "\n".join(f"{signal.findtext('signame')} at {signal.findtext('siaddr')} in thread {signal.findtext('tid')}:\n  {listing(signal)}"
                       for signal in document.iter("fatal_signal"))
     sys.exit(f"the game ended with {process.returncode}: {err[-2000:]}\n{crash}")
+
+# An invalid access in the toolkit is as fatal to the game as one in our code.
+invalid = [f"{error.findtext('what')} in thread {error.findtext('tid')}:\n  {listing(error)}"
+           for error in document.iter("error") if (error.findtext("kind") or "").startswith("Invalid")]
+if invalid:
+    sys.exit("invalid memory access:\n" + "\n".join(invalid))
 
 ours = []
 for error in document.iter("error"):
