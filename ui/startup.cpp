@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 void applyGameLook(QApplication &app)
@@ -51,4 +52,10 @@ int runGame(QApplication &app)
     index->setAboutBox(&aboutBox);
     index->show();
     return app.exec();
+}
+
+void endProcess(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -2,7 +2,9 @@
 // Playing the cues on a real output device (a private null sink under CTest):
 // a sounding cue goes on, a finished one starts again, and restarts keep working.
 #include "sound_cue.h"
+#include "startup.h"
 
+#include <QApplication>
 #include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
@@ -96,5 +98,18 @@ void SoundPlaybackTest::aRequestReturnsAtOnce()
     QVERIFY(cue.isSounding());
 }
 
-QTEST_MAIN(SoundPlaybackTest)
+// As QTEST_MAIN, but this test holds a real sound-server connection and so
+// leaves the way the game does.
+int main(int argc, char *argv[])
+{
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        SoundPlaybackTest test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        code = QTest::qExec(&test, argc, argv);
+    }
+    endProcess(code);
+}
 #include "sound_playback_test.moc"
