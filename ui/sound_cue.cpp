@@ -12,6 +12,8 @@
 
 #include <sndfile.h>
 
+#include <vector>
+
 namespace {
 
 // A cue lasts a second or two. Decoding stops at a minute of sound, whatever a
@@ -68,6 +70,20 @@ Lookup lookUp(const QString &name, const QStringList &folders)
     return result;
 }
 
+// Qt 6.4 drains a stream that runs dry with the sink itself as the callback's
+// data, and stopping the sink does not cancel that drain: freeing a sink soon
+// after its cue ended lets the sound server's late reply write into freed
+// memory. A stopped sink holds no stream, only a little memory, so it is kept
+// until the process ends; the game has four at most.
+void retire(std::unique_ptr<QAudioSink> sink)
+{
+    if (!sink)
+        return;
+    sink->stop();
+    static auto *const retired = new std::vector<QAudioSink *>; // never freed, on purpose
+    retired->push_back(sink.release());
+}
+
 } // namespace
 
 QString findSoundFile(const QString &name, const QStringList &folders)
@@ -99,6 +115,7 @@ SoundCue::SoundCue(const QString &objectName, QObject *parent) : QObject(parent)
 SoundCue::~SoundCue()
 {
     finish();
+    retire(std::move(sink_));
 }
 
 void SoundCue::open(const QString &name, const QStringList &folders)
@@ -152,7 +169,7 @@ void SoundCue::open(const QString &name, const QStringList &folders)
     pcm.squeeze();
 
     finish();
-    sink_.reset();
+    retire(std::move(sink_));
     outputPrepared_ = false;
     pcm_ = std::move(pcm);
     sampleRate_ = info.samplerate;
