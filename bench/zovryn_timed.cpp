@@ -7,7 +7,11 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    new FirstPaintStamp(&app);
-    return runGame(app);
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        new FirstPaintStamp(&app);
+        code = runGame(app);
+    }
+    endProcess(code);
 }
