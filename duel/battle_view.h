@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the engine needs of the battle window. The window implements it over its
-// widgets; tests implement it over a map of texts. Texts are UTF-8.
+// What the engine needs of the battle window. Each front end implements it over
+// its own controls; tests implement it over a map of texts. Texts are UTF-8.
 #pragma once
 
 #include "sound_cue.h"
@@ -10,28 +10,42 @@
 
 namespace duel {
 
-// Object names of the controls the engine reads and writes.
-namespace controls {
-inline constexpr std::string_view udar = "udar";
-inline constexpr std::string_view zahist = "zahist";
-inline constexpr std::string_view Health_user_text = "Health_user_text";
-inline constexpr std::string_view health_user_boi_text = "health_user_boi_text";
-inline constexpr std::string_view udar_user_text = "udar_user_text";
-inline constexpr std::string_view health_comp_text = "health_comp_text";
-inline constexpr std::string_view health_comp_boi_text = "health_comp_boi_text";
-inline constexpr std::string_view udar_comp_text = "udar_comp_text";
-inline constexpr std::string_view user_log = "user_log";
-inline constexpr std::string_view comp_log = "comp_log";
-} // namespace controls
+// The controls the engine reads and writes, named as the window's controls are,
+// so a misspelt control is a compile error rather than a fault found in play.
+enum class Selector {
+    udar,
+    zahist,
+};
+
+enum class Field {
+    Health_user_text,
+    health_user_boi_text,
+    udar_user_text,
+    health_comp_text,
+    health_comp_boi_text,
+    udar_comp_text,
+    user_log,
+    comp_log,
+};
+
+inline constexpr Field all_fields[] = {
+    Field::Health_user_text, Field::health_user_boi_text, Field::udar_user_text,
+    Field::health_comp_text, Field::health_comp_boi_text, Field::udar_comp_text,
+    Field::user_log,         Field::comp_log,
+};
+
+// The control's object name in the window description.
+std::string_view control_name(Selector selector);
+std::string_view control_name(Field field);
 
 class BattleView {
 public:
     virtual ~BattleView() = default;
 
-    // The chosen item's text of `udar` or `zahist`, empty while nothing is chosen.
-    virtual std::string selector_text(std::string_view selector) const = 0;
-    virtual std::string field_text(std::string_view field) const = 0;
-    virtual void set_field_text(std::string_view field, std::string_view text) = 0;
+    // The chosen item's text, empty while nothing is chosen.
+    virtual std::string selector_text(Selector selector) const = 0;
+    virtual std::string field_text(Field field) const = 0;
+    virtual void set_field_text(Field field, std::string_view text) = 0;
     // Must return at once; the cue plays on its own.
     virtual void play(SoundCue cue) = 0;
 };

@@ -18,6 +18,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The four draws of one press, always all four and in this order.
+void draw_exchange(DuelState &state, RandomSource &random);
+
 class Duel {
 public:
     // A run always starts from the zero seed; tests may start elsewhere.
@@ -32,9 +35,6 @@ public:
     const RandomSource &random() const { return random_; }
 
 private:
-    void player_blow(BattleView &view);
-    void computer_blow(BattleView &view);
-
     DuelState state_;
     RandomSource random_;
 };

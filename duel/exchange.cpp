@@ -6,93 +6,111 @@
 #include "texts.h"
 #include "zone.h"
 
+#include <array>
+
 namespace duel {
 
 namespace {
 
-std::int32_t read_health(const BattleView &view, std::string_view field)
+std::int32_t read_health(const BattleView &view, Field field)
 {
     const std::string text = view.field_text(field);
     if (const auto value = parse_number(text))
         return *value;
-    throw FieldValueError("'" + text + "' in " + std::string(field) + " is not a whole number");
+    throw FieldValueError("'" + text + "' in " + std::string(control_name(field)) + " is not a whole number");
+}
+
+// One fighter's blow: the two blows are mirror images of each other.
+struct BlowSide {
+    std::int32_t DuelState::*strike; // the striker's zone
+    std::int32_t DuelState::*guard;  // the zone the victim guards
+    std::int32_t DuelState::*power;
+    std::int32_t DuelState::*victim_left;
+    Field log;         // the line about the blow
+    Field victim_left_field;
+    Field took;        // what the blow took from the victim
+    const std::array<std::string_view, 4> &blocked;
+    const std::array<std::string_view, 4> &landed;
+};
+
+const BlowSide player_blow{&DuelState::user_strike_zone, &DuelState::comp_guard_zone,
+                           &DuelState::user_power,       &DuelState::comp_health_left,
+                           Field::user_log,              Field::health_comp_boi_text,
+                           Field::udar_comp_text,        texts::user_blocked,
+                           texts::user_landed};
+const BlowSide computer_blow{&DuelState::comp_strike_zone, &DuelState::user_guard_zone,
+                             &DuelState::comp_power,       &DuelState::user_health_left,
+                             Field::comp_log,              Field::health_user_boi_text,
+                             Field::udar_user_text,        texts::comp_blocked,
+                             texts::comp_landed};
+
+void resolve_blow(BattleView &view, DuelState &state, const BlowSide &side)
+{
+    // Either missing choice stops both blows, each with its own reminder and cue.
+    if (state.user_strike_zone == zone_none || state.user_guard_zone == zone_none) {
+        view.set_field_text(side.log, texts::missing_choice);
+        view.play(SoundCue::media4);
+        return;
+    }
+    const std::int32_t strike = state.*side.strike;
+    const auto line = static_cast<std::size_t>(strike - 1);
+    if (strike == state.*side.guard) {
+        view.set_field_text(side.log, side.blocked[line]);
+        view.set_field_text(side.took, "0");
+        return;
+    }
+    view.set_field_text(side.log, side.landed[line]);
+    state.*side.victim_left -= state.*side.power;
+    view.set_field_text(side.victim_left_field, format_number(state.*side.victim_left));
+    view.set_field_text(side.took, format_number(state.*side.power));
 }
 
 } // namespace
 
+void draw_exchange(DuelState &state, RandomSource &random)
+{
+    state.user_power = random.random_int(5) + 1;
+    state.comp_power = random.random_int(5) + 1;
+    state.comp_strike_zone = random.random_int(4) + 1;
+    state.comp_guard_zone = random.random_int(4) + 1;
+}
+
 void Duel::exchange_blows(BattleView &view)
 {
     state_.user_health = 100;
-    view.set_field_text(controls::Health_user_text, format_number(state_.user_health));
+    view.set_field_text(Field::Health_user_text, format_number(state_.user_health));
     state_.comp_health = 100;
-    view.set_field_text(controls::health_comp_text, format_number(state_.comp_health));
+    view.set_field_text(Field::health_comp_text, format_number(state_.comp_health));
 
     // Drawn on every press, decided duel or not, so the sequence depends only on
     // how many presses there have been.
     draw_exchange(state_, random_);
 
-    state_.user_strike_zone = strike_zone_from_text(view.selector_text(controls::udar));
-    state_.user_guard_zone = guard_zone_from_text(view.selector_text(controls::zahist));
+    state_.user_strike_zone = strike_zone_from_text(view.selector_text(Selector::udar));
+    state_.user_guard_zone = guard_zone_from_text(view.selector_text(Selector::zahist));
 
     // The fields, not DuelState, hold the duel between presses.
-    state_.user_health_left = read_health(view, controls::health_user_boi_text);
-    state_.comp_health_left = read_health(view, controls::health_comp_boi_text);
+    state_.user_health_left = read_health(view, Field::health_user_boi_text);
+    state_.comp_health_left = read_health(view, Field::health_comp_boi_text);
 
     // The result shows at the first press after a fall, and the player's win
     // takes precedence when both have fallen.
     if (state_.comp_health_left <= 0) {
-        view.set_field_text(controls::user_log, texts::won_user_log);
-        view.set_field_text(controls::comp_log, texts::won_comp_log);
+        view.set_field_text(Field::user_log, texts::won_user_log);
+        view.set_field_text(Field::comp_log, texts::won_comp_log);
         view.play(SoundCue::Media3);
         return;
     }
     if (state_.user_health_left <= 0) {
-        view.set_field_text(controls::user_log, texts::lost_user_log);
-        view.set_field_text(controls::comp_log, texts::lost_comp_log);
+        view.set_field_text(Field::user_log, texts::lost_user_log);
+        view.set_field_text(Field::comp_log, texts::lost_comp_log);
         view.play(SoundCue::Media2);
         return;
     }
 
-    player_blow(view);
-    computer_blow(view);
-}
-
-void Duel::player_blow(BattleView &view)
-{
-    if (state_.user_strike_zone == zone_none || state_.user_guard_zone == zone_none) {
-        view.set_field_text(controls::user_log, texts::missing_choice);
-        view.play(SoundCue::media4);
-        return;
-    }
-    const auto line = static_cast<std::size_t>(state_.user_strike_zone - 1);
-    if (state_.user_strike_zone == state_.comp_guard_zone) {
-        view.set_field_text(controls::user_log, texts::user_blocked[line]);
-        view.set_field_text(controls::udar_comp_text, "0");
-        return;
-    }
-    view.set_field_text(controls::user_log, texts::user_landed[line]);
-    state_.comp_health_left -= state_.user_power;
-    view.set_field_text(controls::health_comp_boi_text, format_number(state_.comp_health_left));
-    view.set_field_text(controls::udar_comp_text, format_number(state_.user_power));
-}
-
-void Duel::computer_blow(BattleView &view)
-{
-    if (state_.user_guard_zone == zone_none || state_.user_strike_zone == zone_none) {
-        view.set_field_text(controls::comp_log, texts::missing_choice);
-        view.play(SoundCue::media4);
-        return;
-    }
-    const auto line = static_cast<std::size_t>(state_.comp_strike_zone - 1);
-    if (state_.comp_strike_zone == state_.user_guard_zone) {
-        view.set_field_text(controls::comp_log, texts::comp_blocked[line]);
-        view.set_field_text(controls::udar_user_text, "0");
-        return;
-    }
-    view.set_field_text(controls::comp_log, texts::comp_landed[line]);
-    state_.user_health_left -= state_.comp_power;
-    view.set_field_text(controls::health_user_boi_text, format_number(state_.user_health_left));
-    view.set_field_text(controls::udar_user_text, format_number(state_.comp_power));
+    // The computer's blow lands whatever the player's did, so both can fall at once.
+    resolve_blow(view, state_, player_blow);
+    resolve_blow(view, state_, computer_blow);
 }
 
 } // namespace duel

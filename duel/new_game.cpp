@@ -10,11 +10,11 @@ namespace duel {
 void Duel::new_game(BattleView &view)
 {
     state_.user_health_left = 100;
-    view.set_field_text(controls::health_user_boi_text, format_number(state_.user_health_left));
+    view.set_field_text(Field::health_user_boi_text, format_number(state_.user_health_left));
     state_.comp_health_left = 100;
-    view.set_field_text(controls::health_comp_boi_text, format_number(state_.comp_health_left));
-    view.set_field_text(controls::user_log, texts::new_game_user_log);
-    view.set_field_text(controls::comp_log, texts::new_game_comp_log);
+    view.set_field_text(Field::health_comp_boi_text, format_number(state_.comp_health_left));
+    view.set_field_text(Field::user_log, texts::new_game_user_log);
+    view.set_field_text(Field::comp_log, texts::new_game_comp_log);
     view.play(SoundCue::Media1);
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "random_source.h"
 
-#include "duel_state.h"
-
 namespace duel {
 
 std::int32_t RandomSource::random_int(std::int32_t n)
@@ -11,14 +9,6 @@ std::int32_t RandomSource::random_int(std::int32_t n)
     // Scale by the upper half of the 64-bit product: no rejection, no modulo.
     const std::uint64_t product = std::uint64_t{rand_seed} * static_cast<std::uint32_t>(n);
     return static_cast<std::int32_t>(product >> 32);
-}
-
-void draw_exchange(DuelState &state, RandomSource &random)
-{
-    state.user_power = random.random_int(5) + 1;
-    state.comp_power = random.random_int(5) + 1;
-    state.comp_strike_zone = random.random_int(4) + 1;
-    state.comp_guard_zone = random.random_int(4) + 1;
 }
 
 } // namespace duel

@@ -7,8 +7,6 @@
 
 namespace duel {
 
-struct DuelState;
-
 class RandomSource {
 public:
     // n must be positive; returns 0..n-1 and advances rand_seed by one step.
@@ -16,8 +14,5 @@ public:
 
     std::uint32_t rand_seed = 0;
 };
-
-// The four draws of one press, always all four and in this order.
-void draw_exchange(DuelState &state, RandomSource &random);
 
 } // namespace duel

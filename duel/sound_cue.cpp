@@ -14,4 +14,15 @@ std::string_view cue_name(SoundCue cue)
     return "invalid cue";
 }
 
+std::string_view cue_file(SoundCue cue)
+{
+    switch (cue) {
+    case SoundCue::Media1: return "sounds\\new_game.WAV";
+    case SoundCue::Media2: return "sounds\\Lose.wav";
+    case SoundCue::Media3: return "sounds\\win_game.WAV";
+    case SoundCue::media4: return "sounds\\error.WAV";
+    }
+    return "";
+}
+
 } // namespace duel

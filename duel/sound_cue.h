@@ -13,6 +13,12 @@ enum class SoundCue {
     media4, // error: a forgotten choice
 };
 
+inline constexpr SoundCue all_cues[] = {SoundCue::Media1, SoundCue::Media2, SoundCue::Media3,
+                                        SoundCue::media4};
+
 std::string_view cue_name(SoundCue cue);
+// The cue's file as the game names it, relative, with a backslash between folder
+// and file; each front end finds it on its own file system.
+std::string_view cue_file(SoundCue cue);
 
 } // namespace duel

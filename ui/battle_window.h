@@ -10,13 +10,10 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
-#include <map>
-#include <string>
 
 class QComboBox;
 class QLineEdit;
-class SoundCue;
+class CuePlayer;
 
 class Tindex : public QMainWindow, public duel::BattleView {
     Q_OBJECT
@@ -28,13 +25,13 @@ public:
 
     // What "Про" shows; the window does not own it.
     void setAboutBox(QWidget *aboutBox) { aboutBox_ = aboutBox; }
-    SoundCue *cue(duel::SoundCue which) const;
+    CuePlayer *cue(duel::SoundCue which) const;
     // The client area's fitted height at 96 dpi: as far down as the visible controls reach.
     int fittedClientHeight() const;
 
-    std::string selector_text(std::string_view selector) const override;
-    std::string field_text(std::string_view field) const override;
-    void set_field_text(std::string_view field, std::string_view text) override;
+    std::string selector_text(duel::Selector selector) const override;
+    std::string field_text(duel::Field field) const override;
+    void set_field_text(duel::Field field, std::string_view text) override;
     void play(duel::SoundCue which) override;
 
 public slots:
@@ -44,23 +41,16 @@ public slots:
     void N4Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    QLineEdit *field(std::string_view name) const;
     void sizeLabelsToText();
-    void scheduleFit();
-    void fitToWorkArea();
 
     Ui::Tindex ui;
     duel::Duel duel_;
-    std::map<std::string, QLineEdit *, std::less<>> fields_;
-    std::array<SoundCue *, 4> cues_{}; // children of the window
+    std::array<QLineEdit *, std::size(duel::all_fields)> fields_{}; // by duel::Field
+    std::array<QComboBox *, 2> selectors_{};                         // by duel::Selector
+    std::array<CuePlayer *, std::size(duel::all_cues)> cues_{};     // children of the window
     QWidget *aboutBox_ = nullptr;
-    bool fitPending_ = false;
     bool outputsPrepared_ = false;
 };

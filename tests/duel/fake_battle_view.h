@@ -18,18 +18,17 @@ inline void PrintTo(SoundCue cue, std::ostream *os)
 
 class FakeBattleView : public BattleView {
 public:
-    std::string selector_text(std::string_view selector) const override
+    std::string selector_text(Selector selector) const override
     {
-        return selector == controls::udar ? udar : zahist;
+        return selector == Selector::udar ? udar : zahist;
     }
-    std::string field_text(std::string_view field) const override
+    std::string field_text(Field field) const override
     {
-        return fields.at(std::string(field));
+        return fields.at(std::string(control_name(field)));
     }
-    void set_field_text(std::string_view field, std::string_view text) override
+    void set_field_text(Field field, std::string_view text) override
     {
-        // Writing a control the window does not have is a fault in the engine.
-        fields.at(std::string(field)) = std::string(text);
+        fields.at(std::string(control_name(field))) = std::string(text);
     }
     void play(SoundCue cue) override { cues.push_back(cue); }
 

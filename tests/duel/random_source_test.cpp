@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The random source must give the same numbers on every run and every platform.
-#include "duel_state.h"
-#include "random_source.h"
+#include "duel.h"
 
 #include <gtest/gtest.h>
 

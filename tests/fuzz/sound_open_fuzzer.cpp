@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target on the open path of a sound cue: whatever bytes sit in a
 // cue's file, opening it decodes it or fails with a SoundError, nothing else.
-#include "sound_cue.h"
+#include "cue_player.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     file.close();
 
-    SoundCue cue(QStringLiteral("media4"));
+    CuePlayer cue(QStringLiteral("media4"));
     try {
         cue.open(QStringLiteral("cue.wav"), {dir.path()});
     } catch (const SoundError &) {

@@ -2,7 +2,7 @@
 // The real battle window driven through its widgets by object name.
 #include "about_box.h"
 #include "battle_window.h"
-#include "sound_cue.h"
+#include "cue_player.h"
 #include "startup.h"
 
 #include <QAbstractItemView>
@@ -77,8 +77,8 @@ void BattleWindowTest::init()
     aboutBox = std::make_unique<TAboutBox>();
     window->setAboutBox(aboutBox.get());
     cues.clear();
-    for (SoundCue *cue : window->findChildren<SoundCue *>()) {
-        connect(cue, &SoundCue::requested, this, [this, cue] { cues << cue->objectName(); });
+    for (CuePlayer *cue : window->findChildren<CuePlayer *>()) {
+        connect(cue, &CuePlayer::requested, this, [this, cue] { cues << cue->objectName(); });
     }
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

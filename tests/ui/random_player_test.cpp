@@ -7,7 +7,7 @@
 // printed so that a failure can be replayed.
 #include "about_box.h"
 #include "battle_window.h"
-#include "sound_cue.h"
+#include "cue_player.h"
 #include "startup.h"
 
 #include <QAbstractItemView>
@@ -237,8 +237,8 @@ void RandomPlayerTest::playsLikeTheRulesSay()
     window = std::make_unique<Tindex>();
     box = std::make_unique<TAboutBox>();
     window->setAboutBox(box.get());
-    for (SoundCue *cue : window->findChildren<SoundCue *>())
-        connect(cue, &SoundCue::requested, this, [this, cue] { heard << cue->objectName(); });
+    for (CuePlayer *cue : window->findChildren<CuePlayer *>())
+        connect(cue, &CuePlayer::requested, this, [this, cue] { heard << cue->objectName(); });
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Playing the cues on a real output device (a private null sink under CTest):
 // a sounding cue goes on, a finished one starts again, and restarts keep working.
-#include "sound_cue.h"
+#include "cue_player.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ private slots:
     void aRequestReturnsAtOnce();
 
 private:
-    void openCue(SoundCue &cue, const char *name);
+    void openCue(CuePlayer &cue, const char *name);
 };
 
 void SoundPlaybackTest::initTestCase()
@@ -31,7 +31,7 @@ void SoundPlaybackTest::initTestCase()
         QSKIP("no audio output device");
 }
 
-void SoundPlaybackTest::openCue(SoundCue &cue, const char *name)
+void SoundPlaybackTest::openCue(CuePlayer &cue, const char *name)
 {
     cue.open(QString::fromLatin1(name), {QStringLiteral(SOURCE_DIR)});
     cue.prepareOutput();
@@ -40,9 +40,9 @@ void SoundPlaybackTest::openCue(SoundCue &cue, const char *name)
 
 void SoundPlaybackTest::aRequestWhileSoundingLetsTheCueGoOn()
 {
-    SoundCue cue(QStringLiteral("media4"));
+    CuePlayer cue(QStringLiteral("media4"));
     openCue(cue, "sounds\\error.WAV");
-    QSignalSpy started(&cue, &SoundCue::started);
+    QSignalSpy started(&cue, &CuePlayer::started);
     // The error cue is asked for twice by one press.
     cue.play();
     cue.play();
@@ -56,9 +56,9 @@ void SoundPlaybackTest::aRequestWhileSoundingLetsTheCueGoOn()
 
 void SoundPlaybackTest::aFinishedCueStartsAgainFromTheBeginning()
 {
-    SoundCue cue(QStringLiteral("Media3"));
+    CuePlayer cue(QStringLiteral("Media3"));
     openCue(cue, "sounds\\win_game.WAV");
-    QSignalSpy started(&cue, &SoundCue::started);
+    QSignalSpy started(&cue, &CuePlayer::started);
     cue.play();
     QTRY_VERIFY_WITH_TIMEOUT(!cue.isSounding(), 3000);
     cue.play();
@@ -69,7 +69,7 @@ void SoundPlaybackTest::aFinishedCueStartsAgainFromTheBeginning()
 void SoundPlaybackTest::restartsKeepABufferThatPlays()
 {
     // Qt 6.4 has been seen to shrink the buffer at every restart until nothing plays.
-    SoundCue cue(QStringLiteral("media4"));
+    CuePlayer cue(QStringLiteral("media4"));
     openCue(cue, "sounds\\error.WAV");
     const qsizetype twentyMs = cue.output()->format().bytesForDuration(20000);
     for (int round = 1; round <= 8; ++round) {
@@ -89,7 +89,7 @@ void SoundPlaybackTest::aRequestReturnsAtOnce()
 {
     // Not a latency measurement (that is bench/'s job), only that a request does
     // not wait for the sound: it returns long before the cue could have played.
-    SoundCue cue(QStringLiteral("Media2"));
+    CuePlayer cue(QStringLiteral("Media2"));
     openCue(cue, "sounds\\Lose.wav");
     QElapsedTimer clock;
     clock.start();

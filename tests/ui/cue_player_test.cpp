@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Opening the sound cues: finding the files as the game names them, and a clear
 // error, never a crash, for every file that is no sound.
-#include "sound_cue.h"
+#include "cue_player.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ void SoundCueTest::opensEveryCueOfTheGame_data()
 void SoundCueTest::opensEveryCueOfTheGame()
 {
     QFETCH(QString, name);
-    SoundCue cue(QStringLiteral("Media1"));
+    CuePlayer cue(QStringLiteral("Media1"));
     cue.open(name, {QStringLiteral(SOURCE_DIR)});
     QVERIFY(cue.isOpen());
     QCOMPARE(cue.sampleRate(), 44100);
@@ -48,7 +48,7 @@ void SoundCueTest::opensEveryCueOfTheGame()
 
 void SoundCueTest::opensAnyWavTheDecoderReads()
 {
-    SoundCue cue(QStringLiteral("media4"));
+    CuePlayer cue(QStringLiteral("media4"));
     cue.open(QStringLiteral("stereo-48k.wav"), {QStringLiteral(TEST_DATA_DIR)});
     QCOMPARE(cue.sampleRate(), 48000);
     QCOMPARE(cue.channels(), 2);
@@ -76,7 +76,7 @@ void SoundCueTest::refusesWhatIsNoSound()
 {
     QFETCH(QString, file);
     QFETCH(QString, reason);
-    SoundCue cue(QStringLiteral("Media2"));
+    CuePlayer cue(QStringLiteral("Media2"));
     try {
         cue.open(QStringLiteral("data\\") + file, {QStringLiteral(TEST_DATA_DIR "/..")});
         QFAIL("opened a file that is no sound");
@@ -95,7 +95,7 @@ void SoundCueTest::refusesAFolderAndAnUnreadableFile()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sounds/error.WAV")));
-    SoundCue cue(QStringLiteral("media4"));
+    CuePlayer cue(QStringLiteral("media4"));
     QVERIFY_THROWS_EXCEPTION(SoundError, cue.open(QStringLiteral("sounds\\error.WAV"), {dir.path()}));
 
     if (geteuid() == 0)
@@ -120,7 +120,7 @@ void SoundCueTest::everyFileOfTheCorpusOpensOrFailsClearly()
     QVERIFY(files.size() >= 15);
     int opened = 0;
     for (const QString &file : files) {
-        SoundCue cue(QStringLiteral("media4"));
+        CuePlayer cue(QStringLiteral("media4"));
         try {
             cue.open(file, {QStringLiteral(TEST_DATA_DIR)});
         } catch (const SoundError &error) {
@@ -166,7 +166,7 @@ void SoundCueTest::searchesTheFoldersInOrder()
 void SoundCueTest::withoutAnOutputDeviceARequestIsSilentAndQuick()
 {
     // The test runs with PULSE_SERVER pointing nowhere: no output device at all.
-    SoundCue cue(QStringLiteral("Media3"));
+    CuePlayer cue(QStringLiteral("Media3"));
     cue.open(QStringLiteral("sounds\\win_game.WAV"), {QStringLiteral(SOURCE_DIR)});
     cue.prepareOutput();
     cue.play();
@@ -175,4 +175,4 @@ void SoundCueTest::withoutAnOutputDeviceARequestIsSilentAndQuick()
 }
 
 QTEST_MAIN(SoundCueTest)
-#include "sound_cue_test.moc"
+#include "cue_player_test.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sound_cue.h"
+#include "cue_player.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -104,21 +104,21 @@ QStringList soundFolders()
     return folders;
 }
 
-SoundCue::SoundCue(const QString &objectName, QObject *parent) : QObject(parent)
+CuePlayer::CuePlayer(const QString &objectName, QObject *parent) : QObject(parent)
 {
     setObjectName(objectName);
     feeder_.setTimerType(Qt::PreciseTimer);
     feeder_.setInterval(feedMilliseconds);
-    connect(&feeder_, &QTimer::timeout, this, &SoundCue::feed);
+    connect(&feeder_, &QTimer::timeout, this, &CuePlayer::feed);
 }
 
-SoundCue::~SoundCue()
+CuePlayer::~CuePlayer()
 {
     finish();
     retire(std::move(sink_));
 }
 
-void SoundCue::open(const QString &name, const QStringList &folders)
+void CuePlayer::open(const QString &name, const QStringList &folders)
 {
     const auto fail = [&](const QString &reason) {
         throw SoundError(QStringLiteral("Cannot open the sound \"%1\": %2").arg(name, reason).toStdString());
@@ -179,7 +179,7 @@ void SoundCue::open(const QString &name, const QStringList &folders)
     open_ = true;
 }
 
-void SoundCue::prepareOutput()
+void CuePlayer::prepareOutput()
 {
     if (!open_ || outputPrepared_)
         return;
@@ -194,12 +194,12 @@ void SoundCue::prepareOutput()
     sink_ = std::make_unique<QAudioSink>(device, format);
 }
 
-bool SoundCue::isSounding() const
+bool CuePlayer::isSounding() const
 {
     return stream_ && sounding_.isValid() && sounding_.elapsed() < durationMs_ + tailMilliseconds;
 }
 
-void SoundCue::play()
+void CuePlayer::play()
 {
     emit requested();
     if (!open_)
@@ -222,7 +222,7 @@ void SoundCue::play()
 }
 
 // Pushes as much of the cue as the stream takes now; the timer brings the rest.
-void SoundCue::feed()
+void CuePlayer::feed()
 {
     if (!stream_)
         return;
@@ -238,7 +238,7 @@ void SoundCue::feed()
         feeder_.stop();
 }
 
-void SoundCue::finish()
+void CuePlayer::finish()
 {
     feeder_.stop();
     if (sink_ && stream_)

@@ -26,12 +26,12 @@ QString findSoundFile(const QString &name, const QStringList &folders);
 // The working directory, the installed data folder, then the executable's folder.
 QStringList soundFolders();
 
-class SoundCue : public QObject {
+class CuePlayer : public QObject {
     Q_OBJECT
 
 public:
-    explicit SoundCue(const QString &objectName, QObject *parent = nullptr);
-    ~SoundCue() override;
+    explicit CuePlayer(const QString &objectName, QObject *parent = nullptr);
+    ~CuePlayer() override;
 
     // Decodes the whole file; throws SoundError naming the file and the reason.
     void open(const QString &name, const QStringList &folders = soundFolders());

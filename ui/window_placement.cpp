@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "window_placement.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef ZOVRYN_HAVE_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+#include <optional>
+
+namespace {
+
+#ifdef ZOVRYN_HAVE_XCB
+// The window manager's frame in device pixels, as it announces it. Qt rounds the
+// frame to whole logical pixels, which at a scale of 2 makes a one-pixel border two.
+std::optional<QMarginsF> x11FrameExtents(const QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle())
+        return std::nullopt;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const char name[] = "_NET_FRAME_EXTENTS";
+    const auto atomCookie = xcb_intern_atom(connection, 1, sizeof name - 1, name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                         atom->atom, XCB_ATOM_CARDINAL, 0, 4);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto *value = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    const qreal ratio = window->devicePixelRatioF();
+    // _NET_FRAME_EXTENTS is left, right, top, bottom.
+    return QMarginsF(value[0] / ratio, value[2] / ratio, value[1] / ratio, value[3] / ratio);
+}
+#endif
+
+// The frame the window manager draws around the window, in logical pixels.
+QMarginsF frameMargins(const QWidget *window)
+{
+#ifdef ZOVRYN_HAVE_XCB
+    if (const auto extents = x11FrameExtents(window))
+        return *extents;
+#endif
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMarginsF(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+WorkAreaPlacement::WorkAreaPlacement(QMainWindow *window, std::function<int()> clientHeight)
+    : QObject(window), window_(window), clientHeight_(std::move(clientHeight))
+{
+    window->installEventFilter(this);
+}
+
+bool WorkAreaPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            fit();
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            // Fitted once the window system has had its say.
+            schedule();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WorkAreaPlacement::schedule()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        fit();
+    });
+}
+
+void WorkAreaPlacement::fit()
+{
+    if (!window_->isVisible() || window_->isMinimized())
+        return;
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        window_->setWindowState(window_->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        return; // the state change comes back here
+    }
+    const QRect area = window_->screen()->availableGeometry();
+    const QMarginsF frame = frameMargins(window_);
+    const int width = qRound(area.width() - frame.left() - frame.right());
+    // A native menu bar outside the window (as on macOS) takes no height.
+    QMenuBar *menu = window_->menuBar();
+    const int menuHeight = menu->isNativeMenuBar() ? 0 : menu->heightForWidth(width);
+    const QSize fitted(width, std::max(menuHeight, 0) + clientHeight_());
+    if (window_->size() != fitted)
+        window_->setFixedSize(fitted);
+    // move() places the frame, not the client area.
+    if (window_->frameGeometry().topLeft() != area.topLeft())
+        window_->move(area.topLeft());
+}
