@@ -2,6 +2,7 @@
 #include "about_box.h"
 
 #include "handlers.h"
+#include "label_fit.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -13,6 +14,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     ui.setupUi(this);
     bindHandlers(this, this);
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
+    sizeLabelsToText(this);
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);

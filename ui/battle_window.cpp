@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "battle_window.h"
 
-#include "handlers.h"
-#include "window_placement.h"
 #include "cue_player.h"
+#include "handlers.h"
+#include "label_fit.h"
+#include "window_placement.h"
 #include "zone_item_delegate.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -34,7 +34,7 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
     bindHandlers(this, this);
-    sizeLabelsToText();
+    sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist})
         selector->setItemDelegate(new ZoneItemDelegate(selector));
     // The engine's controls are looked up once, so a form without one fails here.
@@ -57,16 +57,6 @@ Tindex::~Tindex() = default;
 CuePlayer *Tindex::cue(duel::SoundCue which) const
 {
     return cues_[static_cast<std::size_t>(which)];
-}
-
-// Labels take the width of their text, as they did in the design's font, so no
-// caption is clipped whatever font the machine substitutes.
-void Tindex::sizeLabelsToText()
-{
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QRect design = label->geometry();
-        label->setGeometry(design.x(), design.y(), label->sizeHint().width(), design.height());
-    }
 }
 
 int Tindex::fittedClientHeight() const

@@ -44,8 +44,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void sizeLabelsToText();
-
     Ui::Tindex ui;
     duel::Duel duel_;
     std::array<QLineEdit *, std::size(duel::all_fields)> fields_{}; // by duel::Field

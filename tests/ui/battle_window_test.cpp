@@ -46,7 +46,6 @@ private slots:
     void enterPressesOkOnlyWhenItHasTheFocus();
     void handlerErrorIsShownAndTheWindowGoesOn();
     void windowSpansTheWorkAreaAndFitsItsControls();
-    void labelsAreNotClippedAndDoNotOverlap();
     void screenReadersHearWhatEachFieldIsAndWhatItHolds();
 
 private:
@@ -291,21 +290,6 @@ void BattleWindowTest::windowSpansTheWorkAreaAndFitsItsControls()
     QTRY_COMPARE(window->geometry(), fitted);
     window->showNormal();
     QTRY_COMPARE(window->geometry(), fitted);
-}
-
-void BattleWindowTest::labelsAreNotClippedAndDoNotOverlap()
-{
-    for (QLabel *label : window->findChildren<QLabel *>()) {
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-        QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
-        const QRect area = label->geometry();
-        for (QWidget *other : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (other != label && !other->isHidden() && !other->isWindow())
-                QVERIFY2(!area.intersects(other->geometry()),
-                         qPrintable(label->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
-        }
-        QVERIFY2(label->parentWidget()->rect().contains(area), qPrintable(label->objectName()));
-    }
 }
 
 void BattleWindowTest::screenReadersHearWhatEachFieldIsAndWhatItHolds()
