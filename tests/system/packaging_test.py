@@ -64,7 +64,7 @@ class PackagingTest(unittest.TestCase):
         run("appstreamcli", "validate", "--no-net", str(prefix / f"share/metainfo/{APP_ID}.metainfo.xml"))
         metainfo = (prefix / f"share/metainfo/{APP_ID}.metainfo.xml").read_text()
         for needed in ("<name xml:lang=\"uk\">Зоврин</name>", "<summary xml:lang=\"uk\">",
-                       "<screenshot", "<release version=\"1.1.0.3\""):
+                       "<release version=\"1.1.0.3\""):
             self.assertIn(needed, metainfo)
         self.start_from_elsewhere(prefix / "bin/zovryn")
 

@@ -3,8 +3,10 @@
 // real battle window and About box, checked after every action against a model
 // of the game written here from its rules, never by asking the engine.
 //
-// ZOVRYN_RANDOM_SEED and ZOVRYN_RANDOM_ACTIONS choose the run; the seed is
-// printed so that a failure can be replayed.
+// ZOVRYN_RANDOM_SEED and ZOVRYN_RANDOM_ACTIONS choose the run; without them it
+// plays a fixed seed, so a verdict does not change from run to run. The seed is
+// printed so that a failure can be replayed. The run never sleeps: it turns the
+// event loop until what it waits for has happened, so its length is its CPU time.
 #include "about_box.h"
 #include "battle_window.h"
 #include "cue_player.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -24,6 +27,28 @@
 #include <memory>
 
 namespace {
+
+constexpr quint32 defaultSeed = 20261216;
+constexpr int defaultActions = 20000;
+
+int actionsToPlay()
+{
+    return qEnvironmentVariableIsSet("ZOVRYN_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("ZOVRYN_RANDOM_ACTIONS")
+                                                              : defaultActions;
+}
+
+// Turns the event loop, without sleeping, until `done` holds or the time is up.
+template <typename Condition> bool settle(Condition done, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 // The duel as its rules describe it.
 struct DuelModel {
@@ -157,7 +182,7 @@ private:
     }
     bool activate(QWidget *window);
     void click(QWidget *target);
-    void chooseByMouse(QComboBox *selector, int index);
+    bool chooseByMouse(QComboBox *selector, int index);
     QString mismatch();
 
     std::unique_ptr<Tindex> window;
@@ -175,7 +200,7 @@ void RandomPlayerTest::initTestCase()
 bool RandomPlayerTest::activate(QWidget *target)
 {
     target->activateWindow(); // the offscreen platform hands activation back to no one
-    return QTest::qWaitForWindowActive(target);
+    return settle([target] { return target->isActiveWindow(); });
 }
 
 // Through the window, as the platform delivers a real click: the button takes
@@ -186,14 +211,21 @@ void RandomPlayerTest::click(QWidget *target)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
 }
 
-void RandomPlayerTest::chooseByMouse(QComboBox *selector, int index)
+bool RandomPlayerTest::chooseByMouse(QComboBox *selector, int index)
 {
     QTest::mouseClick(selector, Qt::LeftButton);
     QAbstractItemView *list = selector->view();
-    QTRY_VERIFY(list->isVisible());
+    if (!settle([list] { return list->isVisible(); }))
+        return false;
     const QPoint item = list->visualRect(list->model()->index(index, 0)).center();
-    // The list takes a release only after a double-click interval.
-    QTRY_VERIFY((QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item), !list->isVisible()));
+    // A list opened by a click ignores a release for a double-click interval,
+    // unless the pointer has moved away first, as a hand does on its way to the item.
+    QWidget *popup = list->window();
+    const QPoint inPopup = list->viewport()->mapTo(popup, item);
+    QTest::mouseMove(popup->windowHandle(), QPoint(popup->width() - 1, popup->height() - 1));
+    QTest::mouseMove(popup->windowHandle(), inPopup);
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, inPopup);
+    return settle([list] { return !list->isVisible(); });
 }
 
 QString RandomPlayerTest::mismatch()
@@ -228,9 +260,8 @@ QString RandomPlayerTest::mismatch()
 void RandomPlayerTest::playsLikeTheRulesSay()
 {
     const quint32 seed = qEnvironmentVariableIsSet("ZOVRYN_RANDOM_SEED")
-        ? quint32(qEnvironmentVariableIntValue("ZOVRYN_RANDOM_SEED")) : QRandomGenerator::global()->generate();
-    const int actions = qEnvironmentVariableIsSet("ZOVRYN_RANDOM_ACTIONS")
-        ? qEnvironmentVariableIntValue("ZOVRYN_RANDOM_ACTIONS") : 20000;
+        ? quint32(qEnvironmentVariableIntValue("ZOVRYN_RANDOM_SEED")) : defaultSeed;
+    const int actions = actionsToPlay();
     qInfo("random player: seed %u, %d actions (replay with ZOVRYN_RANDOM_SEED=%u)", seed, actions, seed);
     QRandomGenerator dice(seed);
 
@@ -240,7 +271,7 @@ void RandomPlayerTest::playsLikeTheRulesSay()
     for (CuePlayer *cue : window->findChildren<CuePlayer *>())
         connect(cue, &CuePlayer::requested, this, [this, cue] { heard << cue->objectName(); });
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(activate(window.get()));
 
     QStringList history;
     for (int step = 0; step < actions; ++step) {
@@ -291,7 +322,7 @@ void RandomPlayerTest::playsLikeTheRulesSay()
             action = "F1";
             QTest::keyClick(focused, Qt::Key_F1);
             screen.aboutShown = screen.aboutActive = true;
-            QVERIFY(QTest::qWaitForWindowActive(box.get()));
+            QVERIFY(settle([this] { return box->isActiveWindow(); }));
         } else if (roll < 88 && screen.aboutActive) {
             static const std::array<const char *, 5> buttons = {"Button1", "Button2", "Button3", "Button5", "OKButton"};
             const QString name = buttons[dice.bounded(5)];
@@ -306,7 +337,7 @@ void RandomPlayerTest::playsLikeTheRulesSay()
             const bool strike = dice.bounded(2) == 0;
             const int index = int(dice.bounded(4));
             action = QStringLiteral("pick %1 in %2 by mouse").arg(index).arg(strike ? "udar" : "zahist");
-            chooseByMouse(in<QComboBox>(window.get(), strike ? "udar" : "zahist"), index);
+            QVERIFY(chooseByMouse(in<QComboBox>(window.get(), strike ? "udar" : "zahist"), index));
             (strike ? duel.strike : duel.guard) = index;
             screen.mainFocus = strike ? "udar" : "zahist";
         } else if (screen.aboutShown && !screen.aboutActive) {
@@ -335,5 +366,18 @@ void RandomPlayerTest::playsLikeTheRulesSay()
     }
 }
 
-QTEST_MAIN(RandomPlayerTest)
+int main(int argc, char *argv[])
+{
+    // Qt Test stops a test function after five minutes by default; a long run
+    // sets its own limit from its length, with room for a slow machine.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const qint64 limitMs = 120'000 + qint64(actionsToPlay()) * 10;
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(limitMs));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    RandomPlayerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "random_player_test.moc"
