@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: MIT
+#include "form_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int itemHeight = 16; // a selector's item, at 96 dpi
+constexpr int textIndent = 2;
+constexpr int droppedItems = 4;
+const wchar_t *const selfProperty = L"ZovrynFormWindow";
+
+bool isTextKind(form::Kind kind)
+{
+    return kind == form::Kind::label;
+}
+
+} // namespace
+
+std::wstring widen(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
+    return text;
+}
+
+std::string narrow(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::wstring applicationTitle()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name = path;
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    name = name.substr(0, name.find(L'.'));
+    if (name.size() > 1)
+        CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    return name;
+}
+
+void showError(HWND owner, std::string_view utf8)
+{
+    std::wstring text = widen(utf8);
+    if (text.empty() || text.back() != L'.')
+        text += L'.';
+    MessageBoxW(owner, text.c_str(), applicationTitle().c_str(), MB_OK | MB_ICONERROR);
+}
+
+FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
+    : form_(form), instance_(instance)
+{
+    icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &FormWindow::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon_;
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = form.class_name;
+    RegisterClassExW(&windowClass); // a second window of the class finds it registered
+
+    HMENU menu = form.menu_count ? createMenu() : nullptr;
+    // No WS_CLIPCHILDREN: a group box leaves its inside for the window to paint.
+    hwnd_ = CreateWindowExW(exStyle, form.class_name, form.caption, style, CW_USEDEFAULT,
+                            CW_USEDEFAULT, form.width, form.height, owner, menu, instance, this);
+    if (!hwnd_)
+        throw std::runtime_error("cannot create the window " + std::string(form.name));
+    dpi_ = GetDpiForWindow(hwnd_);
+    makeFonts();
+    createControls(instance);
+    layout();
+}
+
+FormWindow::~FormWindow()
+{
+    if (hwnd_) {
+        RemovePropW(hwnd_, selfProperty);
+        DestroyWindow(hwnd_);
+    }
+    freeFonts();
+    for (const auto &[colour, each] : fixedBrushes_)
+        DeleteObject(each);
+    if (icon_)
+        DestroyIcon(icon_);
+}
+
+LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *self = static_cast<FormWindow *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetPropW(hwnd, selfProperty, self);
+    }
+    auto *self = static_cast<FormWindow *>(GetPropW(hwnd, selfProperty));
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        RemovePropW(hwnd, selfProperty);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->handle(message, wParam, lParam);
+}
+
+FormWindow *FormWindow::owning(HWND hwnd)
+{
+    const HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    return top ? static_cast<FormWindow *>(GetPropW(top, selfProperty)) : nullptr;
+}
+
+HMENU FormWindow::createMenu()
+{
+    HMENU bar = CreateMenu();
+    std::vector<HMENU> popups(form_.menu_count, nullptr);
+    for (std::size_t i = 0; i < form_.menu_count; ++i) {
+        const form::MenuItem &item = form_.menu[i];
+        HMENU parent = item.parent < 0 ? bar : popups[static_cast<std::size_t>(item.parent)];
+        std::wstring text = item.text;
+        if (item.shortcut)
+            text += std::wstring(L"\t") + item.shortcut;
+        const bool isPopup = std::any_of(form_.menu, form_.menu + form_.menu_count, [&](const form::MenuItem &m) {
+            return m.parent == static_cast<int>(i);
+        });
+        if (isPopup) {
+            popups[i] = CreatePopupMenu();
+            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popups[i]), text.c_str());
+        } else {
+            AppendMenuW(parent, MF_STRING, static_cast<UINT_PTR>(form::first_command_id + static_cast<int>(i)),
+                        text.c_str());
+        }
+    }
+    return bar;
+}
+
+void FormWindow::createControls(HINSTANCE instance)
+{
+    controls_.assign(form_.control_count, nullptr);
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        const form::Control &c = form_.controls[i];
+        const wchar_t *windowClass = L"STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        DWORD exStyle = 0;
+        switch (c.kind) {
+        case form::Kind::label: style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX; break;
+        case form::Kind::image: style |= SS_OWNERDRAW; break;
+        case form::Kind::panel: style |= SS_ETCHEDFRAME; break; // a lowered and a raised bevel
+        case form::Kind::group_box: windowClass = L"BUTTON"; style |= BS_GROUPBOX; break;
+        case form::Kind::edit:
+            windowClass = L"EDIT";
+            style |= ES_AUTOHSCROLL | (c.read_only ? ES_READONLY : 0);
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case form::Kind::text_pane:
+            windowClass = L"EDIT";
+            style |= ES_MULTILINE | (c.read_only ? ES_READONLY : 0) | (c.vertical_scroll ? WS_VSCROLL : 0);
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case form::Kind::drop_down_list:
+            windowClass = L"COMBOBOX";
+            style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | WS_VSCROLL;
+            break;
+        case form::Kind::push_button:
+            windowClass = L"BUTTON";
+            style |= c.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            break;
+        }
+        if (c.tab >= 0)
+            style |= WS_TABSTOP;
+        const auto id = static_cast<UINT_PTR>(form::first_control_id + static_cast<int>(i));
+        HWND control = CreateWindowExW(exStyle, windowClass, c.kind == form::Kind::drop_down_list ? L"" : c.text,
+                                       style, 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(id), instance, nullptr);
+        if (!control)
+            throw std::runtime_error("cannot create the control " + std::string(c.name));
+        controls_[i] = control;
+        for (std::size_t item = 0; item < c.item_count; ++item)
+            SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items[item]));
+        if (c.accessible_name)
+            SetPropW(control, L"AccessibleName", const_cast<wchar_t *>(c.accessible_name));
+        // Later controls of the description lie on top, as the panes of the About box do.
+        SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void FormWindow::makeFonts()
+{
+    freeFonts();
+    const auto create = [&](int points, bool bold) {
+        // The design's font is a Cyrillic bitmap font at 96 dpi; asking for its
+        // character set picks the face that has the letters.
+        return CreateFontW(-MulDiv(points, static_cast<int>(dpi_), 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
+                           FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, form_.font_family);
+    };
+    font_ = create(form_.points, false);
+    controlFonts_.assign(form_.control_count, nullptr);
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        const form::Control &c = form_.controls[i];
+        if (c.points || c.bold)
+            controlFonts_[i] = create(c.points ? c.points : form_.points, c.bold);
+    }
+}
+
+void FormWindow::freeFonts()
+{
+    for (HFONT each : controlFonts_) {
+        if (each)
+            DeleteObject(each);
+    }
+    controlFonts_.clear();
+    if (font_)
+        DeleteObject(font_);
+    font_ = nullptr;
+}
+
+// Every control at its design place scaled to the DPI; labels take the width of
+// their text, so no caption is clipped whatever font the machine substitutes.
+void FormWindow::layout()
+{
+    HDC dc = GetDC(hwnd_);
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        const form::Control &c = form_.controls[i];
+        HWND control = controls_[i];
+        HFONT font = controlFonts_[i] ? controlFonts_[i] : font_;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        int width = scaled(c.width);
+        int height = scaled(c.height);
+        if (isTextKind(c.kind)) {
+            wchar_t text[512] = {};
+            const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+            const HGDIOBJ old = SelectObject(dc, font);
+            RECT extent{};
+            DrawTextW(dc, text, length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            SelectObject(dc, old);
+            // Wine's static control lays text out a few pixels wider than the
+            // measure of it; a character's room keeps the last one whole.
+            width = extent.right - extent.left + metrics.tmAveCharWidth;
+        }
+        if (c.kind == form::Kind::drop_down_list) {
+            // The height given to a drop-down list is its open height.
+            height = scaled(c.height) + scaled(itemHeight) * droppedItems + 2;
+        }
+        SetWindowPos(control, nullptr, scaled(c.x), scaled(c.y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == form::Kind::drop_down_list) {
+            // The closed box keeps its design height; the items are measured in WM_MEASUREITEM.
+            const int border = GetSystemMetricsForDpi(SM_CYEDGE, dpi_) * 3;
+            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(c.height) - border);
+            SendMessageW(control, CB_SETITEMHEIGHT, 0, scaled(itemHeight));
+        }
+    }
+    ReleaseDC(hwnd_, dc);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+SIZE FormWindow::fittedClient() const
+{
+    SIZE size{};
+    for (HWND control : controls_) {
+        if (!IsWindowVisible(control) || GetParent(control) != hwnd_)
+            continue;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&r), 2);
+        const std::size_t i = controlIndex(control);
+        // A drop-down list reaches only as far as its closed box.
+        const LONG bottom = form_.controls[i].kind == form::Kind::drop_down_list
+            ? r.top + scaled(form_.controls[i].height) : r.bottom;
+        size.cx = std::max(size.cx, r.right);
+        size.cy = std::max(size.cy, bottom);
+    }
+    return size;
+}
+
+HWND FormWindow::control(std::string_view name) const
+{
+    const int id = form::control_id(form_, name);
+    if (id < 0)
+        throw std::logic_error("the form " + std::string(form_.name) + " has no control " + std::string(name));
+    return controls_[static_cast<std::size_t>(id - form::first_control_id)];
+}
+
+std::size_t FormWindow::controlIndex(HWND control) const
+{
+    const auto found = std::find(controls_.begin(), controls_.end(), control);
+    return static_cast<std::size_t>(found - controls_.begin());
+}
+
+void FormWindow::bindHandlers()
+{
+    const auto bound = [&](const char *name, const char *owner) {
+        std::function<void()> call = handler(name);
+        if (!call)
+            throw std::logic_error(std::string(owner) + " names the handler " + name + ", which "
+                                   + narrow(form_.class_name) + " does not have");
+        return call;
+    };
+    clicks_.assign(form_.control_count, nullptr);
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        if (form_.controls[i].on_click)
+            clicks_[i] = bound(form_.controls[i].on_click, form_.controls[i].name);
+    }
+    commands_.assign(form_.menu_count, nullptr);
+    for (std::size_t i = 0; i < form_.menu_count; ++i) {
+        if (form_.menu[i].on_click)
+            commands_[i] = bound(form_.menu[i].on_click, form_.menu[i].name);
+    }
+}
+
+// An error raised in a handler is reported, and the game goes on.
+void FormWindow::runHandler(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        showError(hwnd_, error.what());
+    }
+}
+
+COLORREF FormWindow::colourOf(const form::Colour &colour, int fallbackSystemColour) const
+{
+    switch (colour.source) {
+    case form::Colour::Source::system: return GetSysColor(colour.system_index);
+    case form::Colour::Source::fixed: return RGB(colour.red, colour.green, colour.blue);
+    case form::Colour::Source::none: break;
+    }
+    return GetSysColor(fallbackSystemColour);
+}
+
+HBRUSH FormWindow::brush(const form::Colour &colour, int fallbackSystemColour)
+{
+    if (colour.source == form::Colour::Source::system)
+        return GetSysColorBrush(colour.system_index);
+    if (colour.source == form::Colour::Source::none)
+        return GetSysColorBrush(fallbackSystemColour);
+    const COLORREF value = colourOf(colour, fallbackSystemColour);
+    HBRUSH &cached = fixedBrushes_[value];
+    if (!cached)
+        cached = CreateSolidBrush(value);
+    return cached;
+}
+
+LRESULT FormWindow::controlColour(HDC dc, HWND control)
+{
+    const std::size_t i = controlIndex(control);
+    if (i >= form_.control_count)
+        return reinterpret_cast<LRESULT>(brush(form_.background, COLOR_BTNFACE));
+    const form::Control &c = form_.controls[i];
+    // Edit boxes show on the window colour, read-only or not; anything else
+    // without a colour of its own shows the window's background.
+    const form::Colour &background = c.background.source != form::Colour::Source::none ? c.background
+        : (c.kind == form::Kind::edit || c.kind == form::Kind::text_pane) ? form::system_colour(COLOR_WINDOW)
+                                                                             : form_.background;
+    SetTextColor(dc, colourOf(c.text_colour, COLOR_WINDOWTEXT));
+    SetBkColor(dc, colourOf(background, COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(brush(background, COLOR_BTNFACE));
+}
+
+void FormWindow::measureItem(MEASUREITEMSTRUCT &item) const
+{
+    item.itemHeight = static_cast<UINT>(scaled(itemHeight));
+}
+
+void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
+{
+    const std::size_t i = controlIndex(item.hwndItem);
+    if (i >= form_.control_count)
+        return;
+    const form::Control &c = form_.controls[i];
+    RECT area = item.rcItem;
+    if (c.kind == form::Kind::image) {
+        DrawIconEx(item.hDC, area.left, area.top, icon_, area.right - area.left, area.bottom - area.top, 0,
+                   nullptr, DI_NORMAL);
+        return;
+    }
+    // A selector's item: its text, in the highlight colours when selected.
+    const bool selected = (item.itemState & ODS_SELECTED) && item.itemID != static_cast<UINT>(-1);
+    FillRect(item.hDC, &area, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : brush(c.background, COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1)) {
+        wchar_t text[128] = {};
+        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        area.left += scaled(textIndent);
+        DrawTextW(item.hDC, text, -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+void FormWindow::tab(bool back)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        if (form_.controls[i].tab >= 0)
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return form_.controls[a].tab < form_.controls[b].tab; });
+    if (order.empty())
+        return;
+    HWND focus = GetFocus();
+    // The edit box inside an open list, or a combo's own parts, count as the list.
+    while (focus && GetParent(focus) && GetParent(focus) != hwnd_)
+        focus = GetParent(focus);
+    const std::size_t current = controlIndex(focus);
+    const auto at = std::find(order.begin(), order.end(), current);
+    std::size_t position = at == order.end() ? (back ? 0 : order.size() - 1)
+                                             : static_cast<std::size_t>(at - order.begin());
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        position = back ? (position + order.size() - 1) % order.size() : (position + 1) % order.size();
+        HWND next = controls_[order[position]];
+        if (IsWindowVisible(next) && IsWindowEnabled(next)) {
+            SetFocus(next);
+            if (form_.controls[order[position]].kind == form::Kind::edit)
+                SendMessageW(next, EM_SETSEL, 0, -1); // as a dialog selects an edit box's text
+            return;
+        }
+    }
+}
+
+bool FormWindow::preTranslate(const MSG &msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR)
+        return false;
+    const auto key = msg.wParam;
+    if (key != VK_TAB && key != VK_RETURN)
+        return false;
+    if (msg.message == WM_CHAR)
+        return key == VK_TAB; // taken with its key press
+    if (key == VK_TAB) {
+        tab(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    // Enter: the focused button, or else the default button; a text pane keeps it.
+    HWND focus = GetFocus();
+    const std::size_t i = controlIndex(focus);
+    if (i < form_.control_count) {
+        const form::Kind kind = form_.controls[i].kind;
+        if (kind == form::Kind::text_pane)
+            return true;
+        if (kind == form::Kind::drop_down_list && SendMessageW(focus, CB_GETDROPPEDSTATE, 0, 0))
+            return false; // Enter closes the open list
+        if (kind == form::Kind::push_button) {
+            SendMessageW(focus, BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    for (std::size_t each = 0; each < form_.control_count; ++each) {
+        if (form_.controls[each].default_button) {
+            SendMessageW(controls_[each], BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return defaultHandling(message, wParam, lParam);
+}
+
+LRESULT FormWindow::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const auto control = static_cast<std::size_t>(id - form::first_control_id);
+        const auto command = static_cast<std::size_t>(id - form::first_command_id);
+        if (lParam && HIWORD(wParam) == BN_CLICKED && id >= form::first_control_id && control < clicks_.size()
+            && clicks_[control]) {
+            runHandler(clicks_[control]);
+            return 0;
+        }
+        if (!lParam && id >= form::first_command_id && command < commands_.size() && commands_[command]) {
+            runHandler(commands_[command]);
+            return 0;
+        }
+        break;
+    }
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(hwnd_, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush(form_.background, COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_MEASUREITEM:
+        measureItem(*reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_DRAWITEM:
+        drawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_ACTIVATE:
+        // A window gives the focus back to the control that had it.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus))
+                focusBeforeDeactivation_ = focus;
+        } else if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_)) {
+            SetFocus(focusBeforeDeactivation_);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        makeFonts();
+        layout();
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// A top-level window built from its form table: its controls, fonts and colours
+// at the monitor's DPI, its tab order, and its handlers bound by name. The
+// battle window and the About box are kinds of it.
+#pragma once
+
+#include "form_table.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view text);
+
+// The program file's name without folder and extension, every letter after the
+// first in lower case: the caption of the program's message boxes.
+std::wstring applicationTitle();
+// A modal error box with the text, a full stop added when it has none.
+void showError(HWND owner, std::string_view utf8);
+
+class FormWindow {
+public:
+    FormWindow(const FormWindow &) = delete;
+    FormWindow &operator=(const FormWindow &) = delete;
+    virtual ~FormWindow();
+
+    HWND hwnd() const { return hwnd_; }
+    HWND control(std::string_view name) const;
+    // The window's own keyboard handling before a message is dispatched: Tab and
+    // Shift+Tab walk the form's tab order, Enter presses the focused button or
+    // the default one. True when the message was taken.
+    bool preTranslate(const MSG &msg);
+    // The form window a window belongs to, if any.
+    static FormWindow *owning(HWND hwnd);
+
+protected:
+    // Registers the class and creates the window (hidden) and its controls.
+    FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner);
+    // Binds every on_click of the table to the handler of that name; a name
+    // without a handler is an error, raised while the window is created.
+    void bindHandlers();
+    virtual std::function<void()> handler(std::string_view name) = 0;
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Every control at its design place scaled to the DPI.
+    void layout();
+    // The client area's size at the current DPI: as far as the visible controls reach.
+    SIZE fittedClient() const;
+    int scaled(int designPixels) const { return MulDiv(designPixels, static_cast<int>(dpi_), 96); }
+    UINT dpi() const { return dpi_; }
+    void runHandler(const std::function<void()> &call);
+    std::size_t controlIndex(HWND control) const;
+
+    const form::Form &form_;
+    std::vector<HWND> controls_; // by the table's index
+    HWND focusBeforeDeactivation_ = nullptr;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void createControls(HINSTANCE instance);
+    void makeFonts();
+    void freeFonts();
+    HBRUSH brush(const form::Colour &colour, int fallbackSystemColour);
+    COLORREF colourOf(const form::Colour &colour, int fallbackSystemColour) const;
+    HMENU createMenu();
+    LRESULT controlColour(HDC dc, HWND control);
+    void measureItem(MEASUREITEMSTRUCT &item) const;
+    void drawItem(const DRAWITEMSTRUCT &item);
+    void tab(bool back);
+
+    HWND hwnd_ = nullptr;
+    HINSTANCE instance_ = nullptr;
+    UINT dpi_ = 96;
+    HFONT font_ = nullptr;
+    std::vector<HFONT> controlFonts_; // by the table's index; null: the window's font
+    std::map<COLORREF, HBRUSH> fixedBrushes_;
+    std::vector<std::function<void()>> clicks_;     // by the table's index
+    std::vector<std::function<void()>> commands_;   // by the menu's index
+    HICON icon_ = nullptr;
+};

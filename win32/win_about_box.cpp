@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "win_about_box.h"
+
+namespace {
+
+constexpr DWORD boxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD boxExStyle = WS_EX_DLGMODALFRAME;
+
+} // namespace
+
+TAboutBox::TAboutBox(HINSTANCE instance, HWND battleWindow)
+    : FormWindow(instance, form::AboutBox, boxStyle, boxExStyle, battleWindow)
+{
+    bindHandlers();
+    SetWindowTextW(control("Version"), widen(ZOVRYN_VERSION).c_str());
+    layout(); // the version label takes its text's width
+    focusBeforeDeactivation_ = control("Button1");
+}
+
+std::function<void()> TAboutBox::handler(std::string_view name)
+{
+    if (name == "OKButtonClick")
+        return [this] { OKButtonClick(); };
+    if (name == "Button1Click")
+        return [this] { Button1Click(); };
+    if (name == "Button2Click")
+        return [this] { Button2Click(); };
+    if (name == "Button3Click")
+        return [this] { Button3Click(); };
+    if (name == "Button5Click")
+        return [this] { Button5Click(); };
+    return {};
+}
+
+LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SHOWWINDOW:
+        // Centred on its monitor's work area the first time; later wherever it was left.
+        if (wParam && !shownBefore_) {
+            shownBefore_ = true;
+            RECT client{0, 0, scaled(form_.width), scaled(form_.height)};
+            AdjustWindowRectExForDpi(&client, boxStyle, FALSE, boxExStyle, dpi());
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(GetWindow(hwnd(), GW_OWNER), MONITOR_DEFAULTTONEAREST), &monitor);
+            const RECT &area = monitor.rcWork;
+            const int width = client.right - client.left;
+            const int height = client.bottom - client.top;
+            SetWindowPos(hwnd(), nullptr, area.left + (area.right - area.left - width) / 2,
+                         area.top + (area.bottom - area.top - height) / 2, width, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case WM_CLOSE:
+        // The box is hidden, never destroyed, and keeps its pane and its focus.
+        ShowWindow(hwnd(), SW_HIDE);
+        return 0;
+    default:
+        break;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+void TAboutBox::showOnly(const char *pane)
+{
+    for (const char *each : {"avtor", "help", "thanks", "game"})
+        ShowWindow(control(each), std::string_view(each) == pane ? SW_SHOW : SW_HIDE);
+}
+
+void TAboutBox::OKButtonClick()
+{
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+}
+
+void TAboutBox::Button1Click()
+{
+    showOnly("avtor");
+}
+
+void TAboutBox::Button2Click()
+{
+    showOnly("game");
+}
+
+void TAboutBox::Button3Click()
+{
+    showOnly("help");
+}
+
+void TAboutBox::Button5Click()
+{
+    showOnly("thanks");
+}

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "win_battle_window.h"
+
+#include <vector>
+
+Tindex::Tindex(HINSTANCE instance)
+    : FormWindow(instance, form::index, WS_OVERLAPPEDWINDOW, 0, nullptr)
+{
+    bindHandlers();
+    // The engine's controls are looked up once, so a form without one fails here.
+    for (const duel::Field each : duel::all_fields)
+        fields_[static_cast<std::size_t>(each)] = control(duel::control_name(each));
+    for (const duel::Selector each : {duel::Selector::udar, duel::Selector::zahist})
+        selectors_[static_cast<std::size_t>(each)] = control(duel::control_name(each));
+
+    std::vector<ACCEL> keys;
+    for (std::size_t i = 0; i < form_.menu_count; ++i) {
+        const form::MenuItem &item = form_.menu[i];
+        if (item.key)
+            keys.push_back({static_cast<BYTE>(FVIRTKEY | item.modifiers), static_cast<WORD>(item.key),
+                            static_cast<WORD>(form::first_command_id + static_cast<int>(i))});
+    }
+    accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+
+    for (const duel::SoundCue each : duel::all_cues) {
+        auto cue = std::make_unique<MciCue>(hwnd());
+        cue->open(widen(duel::cue_file(each)));
+        cues_[static_cast<std::size_t>(each)] = std::move(cue);
+    }
+    SetFocus(control("Health_user_text"));
+}
+
+Tindex::~Tindex()
+{
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+}
+
+std::function<void()> Tindex::handler(std::string_view name)
+{
+    if (name == "N2Click")
+        return [this] { N2Click(); };
+    if (name == "OkClick")
+        return [this] { OkClick(); };
+    if (name == "new_gameClick")
+        return [this] { new_gameClick(); };
+    if (name == "N4Click")
+        return [this] { N4Click(); };
+    return {};
+}
+
+void Tindex::show()
+{
+    ShowWindow(hwnd(), SW_SHOWMAXIMIZED);
+    UpdateWindow(hwnd());
+    SetFocus(control("Health_user_text"));
+}
+
+// The frame lies across the top of the monitor's work area, as wide as it, with
+// a client area only as tall as the controls reach.
+RECT Tindex::fittedFrame() const
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &area = monitor.rcWork;
+    RECT frame{0, 0, 0, fittedClient().cy};
+    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi());
+    return {area.left, area.top, area.right, area.top + (frame.bottom - frame.top)};
+}
+
+LRESULT Tindex::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETMINMAXINFO: {
+        // Maximized is the fitted frame, not the whole work area.
+        auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
+        const RECT frame = fittedFrame();
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+        limits->ptMaxPosition = {frame.left - monitor.rcMonitor.left, frame.top - monitor.rcMonitor.top};
+        limits->ptMaxSize = {frame.right - frame.left, frame.bottom - frame.top};
+        limits->ptMaxTrackSize = limits->ptMaxSize;
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        // Restored or maximized, the window keeps its fitted place and size.
+        auto *position = reinterpret_cast<WINDOWPOS *>(lParam);
+        if (!IsIconic(hwnd()) && !(position->flags & SWP_NOSIZE && position->flags & SWP_NOMOVE)) {
+            const RECT frame = fittedFrame();
+            position->x = frame.left;
+            position->y = frame.top;
+            position->cx = frame.right - frame.left;
+            position->cy = frame.bottom - frame.top;
+            position->flags &= ~static_cast<UINT>(SWP_NOSIZE | SWP_NOMOVE);
+        }
+        break;
+    }
+    case WM_CLOSE:
+        DestroyWindow(hwnd());
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return defaultHandling(message, wParam, lParam);
+}
+
+std::string Tindex::selector_text(duel::Selector selector) const
+{
+    HWND box = selectors_[static_cast<std::size_t>(selector)];
+    const LRESULT chosen = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR)
+        return {};
+    std::wstring text(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, chosen, 0)), L'\0');
+    std::vector<wchar_t> buffer(text.size() + 1);
+    SendMessageW(box, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(buffer.data()));
+    return narrow(buffer.data());
+}
+
+std::string Tindex::field_text(duel::Field field) const
+{
+    HWND edit = fields_[static_cast<std::size_t>(field)];
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1);
+    GetWindowTextW(edit, buffer.data(), static_cast<int>(buffer.size()));
+    return narrow(buffer.data());
+}
+
+void Tindex::set_field_text(duel::Field field, std::string_view text)
+{
+    // Every press rewrites "100" and often a repeated line: skip what would not change.
+    if (field_text(field) == text)
+        return;
+    SetWindowTextW(fields_[static_cast<std::size_t>(field)], widen(text).c_str());
+}
+
+void Tindex::play(duel::SoundCue cue)
+{
+    cues_[static_cast<std::size_t>(cue)]->play();
+}
+
+void Tindex::N2Click()
+{
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+}
+
+void Tindex::OkClick()
+{
+    duel_.exchange_blows(*this);
+}
+
+void Tindex::new_gameClick()
+{
+    duel_.new_game(*this);
+}
+
+void Tindex::N4Click()
+{
+    if (!aboutBox_)
+        return;
+    HWND box = aboutBox_->hwnd();
+    ShowWindow(box, SW_SHOW);
+    SetForegroundWindow(box);
+}
