@@ -44,8 +44,10 @@ std::wstring findSoundFile(const std::wstring &name)
 
 MciCue::~MciCue()
 {
-    if (device_)
-        mciSendCommandW(device_, MCI_CLOSE, MCI_WAIT, 0);
+    if (!device_)
+        return;
+    MCI_GENERIC_PARMS close{};
+    mciSendCommandW(device_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
 }
 
 void MciCue::open(const std::wstring &name)
@@ -80,9 +82,12 @@ void MciCue::play()
     // A cue still sounding goes on from where it is.
     if (status(MCI_STATUS_MODE) == MCI_MODE_PLAY)
         return;
-    // One that has played to its end starts again from the beginning.
-    if (status(MCI_STATUS_POSITION) == status(MCI_STATUS_LENGTH))
-        mciSendCommandW(device_, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, 0);
+    // One that has played to its end starts again from the beginning; the
+    // seek's result does not matter. Its parameter block is not optional.
+    if (status(MCI_STATUS_POSITION) == status(MCI_STATUS_LENGTH)) {
+        MCI_SEEK_PARMS seek{};
+        mciSendCommandW(device_, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+    }
     MCI_PLAY_PARMS parameters{};
     parameters.dwCallback = reinterpret_cast<DWORD_PTR>(notify_);
     // Without MCI_WAIT: the sound goes on in the system's media service.

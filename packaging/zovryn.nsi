@@ -1,0 +1,68 @@
+; SPDX-License-Identifier: MIT
+; The Windows installer: the program and its sounds under Program Files, a
+; Start-menu entry with the icon, an uninstaller, and an entry in the system's
+; list of programs. makensis gets VERSION, STAGE, ICON and OUTFILE.
+Target amd64-unicode
+!include "MUI2.nsh"
+
+Name "Зоврин"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Zovryn"
+InstallDirRegKey HKLM "Software\Zovryn" "InstallDir"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=1058 "ProductName" "Зоврин"
+VIAddVersionKey /LANG=1058 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1058 "FileDescription" "Зоврин: встановлення"
+VIAddVersionKey /LANG=1058 "LegalCopyright" "Zovryn developers"
+
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Ukrainian"
+
+Section "Зоврин"
+    SetRegView 64
+    SetOutPath "$INSTDIR"
+    File "${STAGE}\zovryn.exe"
+    File "${STAGE}\README.txt"
+    SetOutPath "$INSTDIR\sounds"
+    File "${STAGE}\sounds\*.*"
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    SetShellVarContext all
+    CreateShortcut "$SMPROGRAMS\Зоврин.lnk" "$INSTDIR\zovryn.exe" "" "$INSTDIR\zovryn.exe" 0
+    WriteRegStr HKLM "Software\Zovryn" "InstallDir" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Зоврин"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zovryn.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Zovryn developers"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    SetRegView 64
+    SetShellVarContext all
+    Delete "$SMPROGRAMS\Зоврин.lnk"
+    Delete "$INSTDIR\sounds\new_game.WAV"
+    Delete "$INSTDIR\sounds\Lose.wav"
+    Delete "$INSTDIR\sounds\win_game.WAV"
+    Delete "$INSTDIR\sounds\error.WAV"
+    RMDir "$INSTDIR\sounds"
+    Delete "$INSTDIR\zovryn.exe"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    DeleteRegKey HKLM "Software\Zovryn"
+SectionEnd

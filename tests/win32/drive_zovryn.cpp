@@ -1,0 +1,525 @@
+// SPDX-License-Identifier: MIT
+// Drives the real zovryn.exe from outside, as a player would: it starts the
+// program, clicks and types through SendInput into the foreground window, and
+// reads every field back from the controls themselves. Each scenario prints
+// what went wrong and exits non-zero on the first fault.
+//
+//   drive_zovryn duels   GAME.exe FOLDER whole_duel.tsv
+//   drive_zovryn keys    GAME.exe FOLDER
+//   drive_zovryn sounds  GAME.exe FOLDER whole_duel.tsv
+//   drive_zovryn starts  GAME.exe FOLDER            (the window shows, then Ctrl+X)
+//   drive_zovryn fault   GAME.exe FOLDER            (start-up must fail with a message box)
+#include "form_table.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string narrow(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring widen(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(std::size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
+    return out;
+}
+
+void check(bool condition, const std::string &what)
+{
+    if (!condition)
+        throw Failure(what);
+}
+
+// Polls until the condition holds; every wait has its own limit.
+bool waitFor(const std::function<bool()> &done, DWORD timeoutMs = 5000)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t buffer[4096] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK, 2000,
+                        &result);
+    return buffer;
+}
+
+void setText(HWND window, const wchar_t *text)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000, &result);
+}
+
+LRESULT ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 2000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+// Real input, as the keyboard and mouse give it.
+void keys(std::initializer_list<WORD> pressed)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : pressed) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = std::rbegin(pressed); key != std::rend(pressed); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void key(WORD vk) { keys({vk}); }
+
+void click(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT &each : inputs) {
+        each.type = INPUT_MOUSE;
+        each.mi.dx = x * 65535 / (width - 1);
+        each.mi.dy = y * 65535 / (height - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    // The pointer arrives before it presses, as a hand's does.
+    SendInput(1, inputs, sizeof(INPUT));
+    Sleep(20);
+    SendInput(2, inputs + 1, sizeof(INPUT));
+}
+
+const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text",
+                                  "health_comp_text", "health_comp_boi_text", "udar_comp_text",
+                                  "user_log", "comp_log"};
+const wchar_t *const strikeItems[] = {L"В голову!", L"В грудак!", L"В пах!", L"В ноги!"};
+const wchar_t *const guardItems[] = {L"Голову", L"Груди", L"Пах", L"Ноги"};
+const wchar_t *const sentinel = L"(the driver waits for this line to change)";
+
+class Game {
+public:
+    Game(const std::wstring &exe, const std::wstring &folder)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = L"\"" + exe + L"\"";
+        if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                            &startup, &process_))
+            throw Failure("cannot start " + narrow(exe));
+    }
+    ~Game()
+    {
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    // The visible top-level window of the program with that class, or null.
+    HWND window(const wchar_t *className) const
+    {
+        struct Search {
+            DWORD pid;
+            const wchar_t *className;
+            HWND found;
+        } search{process_.dwProcessId, className, nullptr};
+        EnumWindows(
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto *s = reinterpret_cast<Search *>(data);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                wchar_t name[64] = {};
+                GetClassNameW(hwnd, name, 64);
+                if (pid == s->pid && IsWindowVisible(hwnd) && std::wstring(name) == s->className) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    HWND waitWindow(const wchar_t *className, DWORD timeoutMs = 60000) const
+    {
+        HWND found = nullptr;
+        waitFor([&] { return (found = window(className)) != nullptr; }, timeoutMs);
+        check(found != nullptr, "no " + narrow(className) + " window appeared");
+        return found;
+    }
+
+    bool exited(DWORD timeoutMs) const { return WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0; }
+    DWORD exitCode() const
+    {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+    DWORD thread() const { return process_.dwThreadId; }
+
+    HWND focus() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+    }
+    HWND active() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndActive : nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+class Battle {
+public:
+    explicit Battle(Game &game) : game_(game), main_(game.waitWindow(L"Tindex"))
+    {
+        // The first frame is up once the window answers; give it the input.
+        SetForegroundWindow(main_);
+        check(waitFor([&] { return game_.active() == main_; }), "the battle window is not active");
+    }
+
+    HWND main() const { return main_; }
+    HWND control(const char *name) const { return GetDlgItem(main_, form::control_id(form::index, name)); }
+    HWND about() const { return game_.window(L"TAboutBox"); }
+    HWND inAbout(const char *name) const
+    {
+        return GetDlgItem(about(), form::control_id(form::AboutBox, name));
+    }
+
+    std::string focusName() const
+    {
+        HWND focus = game_.focus();
+        for (const form::Form *f : {&form::index, &form::AboutBox}) {
+            for (std::size_t i = 0; i < f->control_count; ++i) {
+                HWND top = f == &form::index ? main_ : about();
+                if (top && GetDlgItem(top, form::first_control_id + int(i)) == focus)
+                    return f->controls[i].name;
+            }
+        }
+        return "(none)";
+    }
+
+    void expectFocus(const std::string &name)
+    {
+        waitFor([&] { return focusName() == name; }, 3000);
+        check(focusName() == name, "focus on " + focusName() + ", not " + name);
+    }
+
+    // Until the press or command has run: every one of them writes user_log.
+    void whileUserLogChanges(const std::function<void()> &action)
+    {
+        HWND log = control("user_log");
+        setText(log, sentinel);
+        action();
+        check(waitFor([&] { return textOf(log) != sentinel; }), "user_log did not change");
+    }
+
+    void choose(const char *selector, int index)
+    {
+        HWND box = control(selector);
+        if (ask(box, CB_GETCURSEL) == index)
+            return;
+        check(index >= 0, std::string("a choice in ") + selector + " cannot be taken back");
+        click(box);
+        check(waitFor([&] { return ask(box, CB_GETDROPPEDSTATE) != 0; }), std::string(selector) + " did not open");
+        key(VK_HOME);
+        for (int i = 0; i < index; ++i)
+            key(VK_DOWN);
+        key(VK_RETURN);
+        check(waitFor([&] { return ask(box, CB_GETCURSEL) == index && !ask(box, CB_GETDROPPEDSTATE); }),
+              std::string(selector) + " did not take item " + std::to_string(index));
+    }
+
+    void press() { whileUserLogChanges([&] { click(control("Ok")); }); }
+
+private:
+    Game &game_;
+    HWND main_;
+};
+
+std::vector<std::vector<std::string>> readTranscript(const std::wstring &path)
+{
+    std::ifstream file(path.c_str());
+    check(file.good(), "cannot read " + narrow(path));
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::vector<std::string> parts;
+        std::stringstream fields(line);
+        std::string part;
+        while (std::getline(fields, part, '\t'))
+            parts.push_back(part);
+        if (!line.empty() && line.back() == '\t')
+            parts.push_back("");
+        rows.push_back(parts);
+    }
+    return rows;
+}
+
+int itemIndex(const wchar_t *const (&items)[4], const std::string &text)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (widen(text) == items[i])
+            return i;
+    }
+    return -1;
+}
+
+// One transcript row through the real controls; the fields checked afterwards.
+void playRow(Battle &battle, const std::vector<std::string> &row, int number)
+{
+    check(row.size() == 12, "transcript line " + std::to_string(number) + " has " + std::to_string(row.size()) + " fields");
+    if (row[0] == "new") {
+        battle.whileUserLogChanges([] { key(VK_F2); });
+    } else {
+        battle.choose("udar", itemIndex(strikeItems, row[1]));
+        battle.choose("zahist", itemIndex(guardItems, row[2]));
+        battle.press();
+    }
+    for (std::size_t i = 0; i < std::size(fieldNames); ++i) {
+        const std::string shown = narrow(textOf(battle.control(fieldNames[i])));
+        check(shown == row[3 + i], "transcript line " + std::to_string(number) + ": " + fieldNames[i] + " shows \""
+                                       + shown + "\", not \"" + row[3 + i] + "\"");
+    }
+}
+
+void endWithCtrlX(Game &game)
+{
+    keys({VK_CONTROL, 'X'});
+    check(game.exited(10000), "the program did not end");
+    check(game.exitCode() == 0, "the program ended with " + std::to_string(game.exitCode()));
+}
+
+void duels(Game &game, const std::wstring &transcript)
+{
+    Battle battle(game);
+    const auto rows = readTranscript(transcript);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        playRow(battle, rows[i], int(i + 1));
+    std::printf("ok: %zu presses and new games match the transcript field by field\n", rows.size());
+    // Ctrl+X in a log line closes the game rather than cutting the text.
+    click(battle.control("user_log"));
+    battle.expectFocus("user_log");
+    endWithCtrlX(game);
+    std::printf("ok: Ctrl+X in user_log ends the program with 0\n");
+}
+
+void keyboard(Game &game)
+{
+    Battle battle(game);
+    const char *const order[] = {"Health_user_text", "health_user_boi_text", "user_udar_text", "udar_user_text",
+                                 "health_comp_text", "health_comp_boi_text", "comp_udar_text", "udar_comp_text",
+                                 "udar", "zahist", "Ok", "user_log", "comp_log"};
+    battle.expectFocus(order[0]);
+    for (std::size_t i = 1; i <= std::size(order); ++i) {
+        key(VK_TAB);
+        battle.expectFocus(order[i % std::size(order)]);
+    }
+    keys({VK_SHIFT, VK_TAB});
+    battle.expectFocus("comp_log");
+    std::printf("ok: Tab and Shift+Tab walk the design's order\n");
+
+    // Enter in an edit box presses nothing; the Tab after it shows it was handled.
+    HWND log = battle.control("user_log");
+    setText(log, sentinel);
+    key(VK_RETURN);
+    key(VK_TAB);
+    battle.expectFocus("Health_user_text");
+    check(textOf(log) == sentinel, "Enter in comp_log pressed \"Ок!\"");
+    for (int i = 0; i < 3; ++i)
+        keys({VK_SHIFT, VK_TAB});
+    battle.expectFocus("Ok");
+    battle.whileUserLogChanges([] { key(VK_RETURN); });
+    std::printf("ok: Enter presses \"Ок!\" only while it has the focus\n");
+
+    click(log);
+    battle.expectFocus("user_log");
+    battle.whileUserLogChanges([] { key(VK_F2); });
+    check(textOf(log) == L"Ви розпочали нову гру. Приємної гри. :)", "F2 in user_log did not start a new game");
+
+    key(VK_F1);
+    HWND about = game.waitWindow(L"TAboutBox");
+    check(waitFor([&] { return game.active() == about; }), "the About box is not active");
+    battle.expectFocus("Button1");
+    std::printf("ok: F2 and F1 from an edit box; the About box opens with the focus on \"Автор\"\n");
+
+    // All four panes show at first, the author's on top.
+    for (const char *pane : {"game", "help", "thanks", "avtor"})
+        check(IsWindowVisible(battle.inAbout(pane)), std::string(pane) + " is hidden at the first opening");
+    RECT paneArea;
+    GetWindowRect(battle.inAbout("avtor"), &paneArea);
+    const POINT middle{(paneArea.left + paneArea.right) / 2, (paneArea.top + paneArea.bottom) / 2};
+    check(WindowFromPoint(middle) == battle.inAbout("avtor"), "avtor is not the pane on top");
+
+    const auto onlyPane = [&](const char *shown) {
+        for (const char *pane : {"game", "help", "thanks", "avtor"}) {
+            const bool wanted = std::string(pane) == shown;
+            check(waitFor([&] { return bool(IsWindowVisible(battle.inAbout(pane))) == wanted; }),
+                  std::string(pane) + (wanted ? " is hidden" : " is shown") + " after choosing " + shown);
+        }
+    };
+    key(VK_RETURN); // on "Автор"
+    onlyPane("avtor");
+    check(IsWindowVisible(about), "Enter on \"Автор\" closed the box");
+    setText(log, sentinel);
+    battle.whileUserLogChanges([] { key(VK_F2); });
+    check(game.active() == about, "F2 took the About box out of the front");
+    for (const char *button : {"Button2", "Button3", "Button5", "Button5"}) {
+        click(battle.inAbout(button));
+        onlyPane(button == std::string("Button2") ? "game" : button == std::string("Button3") ? "help" : "thanks");
+    }
+    key(VK_TAB); // from "Подяка!" past the hidden help pane
+    battle.expectFocus("thanks");
+    std::printf("ok: the pane buttons leave one pane each, F2 works from the box, Tab skips hidden panes\n");
+
+    click(battle.inAbout("OKButton"));
+    check(waitFor([&] { return !IsWindowVisible(about); }), "OK did not close the box");
+    check(waitFor([&] { return game.active() == battle.main(); }), "the battle window is not active again");
+    key(VK_F1);
+    check(waitFor([&] { return IsWindowVisible(about) && game.active() == about; }), "F1 did not reopen the box");
+    battle.expectFocus("OKButton");
+    onlyPane("thanks");
+    key(VK_RETURN);
+    check(waitFor([&] { return !IsWindowVisible(about); }), "Enter on OK did not close the box");
+    std::printf("ok: reopened, the box keeps its pane and gives the focus back to OK\n");
+
+    key(VK_F1);
+    check(waitFor([&] { return game.active() == about; }), "F1 did not reopen the box");
+    endWithCtrlX(game);
+    std::printf("ok: Ctrl+X in the About box ends the program with 0\n");
+}
+
+void sounds(Game &game, const std::wstring &transcript)
+{
+    Battle battle(game);
+    Sleep(1000); // the recorder is still connecting
+    const auto settle = [] { Sleep(1500); };
+    battle.whileUserLogChanges([] { key(VK_F2); });
+    std::printf("cue: Media1 (F2)\n");
+    settle();
+    const auto rows = readTranscript(transcript);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        playRow(battle, rows[i], int(i + 1));
+        if (rows[i].back().empty())
+            continue;
+        std::printf("cue: %s\n", rows[i].back().c_str());
+        // The last win is pressed again while its cue still sounds.
+        if (i + 2 == rows.size())
+            continue;
+        settle();
+    }
+    battle.press();
+    std::printf("cue: Media3 (after it had played out)\n");
+    settle();
+    endWithCtrlX(game);
+}
+
+void starts(Game &game)
+{
+    Battle battle(game);
+    std::printf("ok: the window is up\n");
+    endWithCtrlX(game);
+}
+
+// Start-up must fail: a message box, no battle window, a non-zero exit.
+void fault(Game &game)
+{
+    HWND box = game.waitWindow(L"#32770");
+    check(game.window(L"Tindex") == nullptr, "the battle window is shown");
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(child, name, 32);
+            if (std::wstring(name) == L"Static")
+                *reinterpret_cast<std::wstring *>(data) += textOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    std::printf("caption: %s\nmessage: %s\n", narrow(textOf(box)).c_str(), narrow(text).c_str());
+    SetForegroundWindow(box);
+    waitFor([&] { return game.active() == box; }, 3000);
+    key(VK_RETURN);
+    check(game.exited(10000), "the program did not end after its message");
+    check(game.window(L"Tindex") == nullptr, "a battle window was shown");
+    std::printf("exit: %lu\n", game.exitCode());
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: drive_zovryn duels|keys|sounds|starts|fault GAME.exe FOLDER [TRANSCRIPT]\n");
+        return 2;
+    }
+    const std::wstring scenario = argv[1];
+    try {
+        Game game(argv[2], argv[3]);
+        if (scenario == L"duels" && argc > 4)
+            duels(game, argv[4]);
+        else if (scenario == L"keys")
+            keyboard(game);
+        else if (scenario == L"sounds" && argc > 4)
+            sounds(game, argv[4]);
+        else if (scenario == L"starts")
+            starts(game);
+        else if (scenario == L"fault")
+            fault(game);
+        else
+            throw Failure("no such scenario");
+    } catch (const Failure &failure) {
+        std::printf("FAIL: %s\n", failure.what());
+        std::fflush(stdout);
+        return 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The Windows program under Wine on a private desktop (Xvfb, openbox and a
+PulseAudio null sink), driven through its real controls by drive_zovryn.exe.
+
+    wine_test.py SCENARIO BUILD SOURCE
+
+BUILD is the Windows build folder (the game, the driver, the packages), SOURCE
+the source tree. WINEPREFIX comes from the environment.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "system"))
+import audio  # noqa: E402
+from desktop import Desktop, wait_for  # noqa: E402
+
+BUILD = SOURCE = None
+CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
+DRIVER_LIMIT = 240  # seconds; the longest scenario takes well under a minute
+
+
+def windows_path(path):
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+class WineDesktop(Desktop):
+    """A desktop whose Wine reaches its sound server, with the prefix's server
+    ended afterwards so that the next test starts on its own display."""
+
+    def __init__(self, **kwargs):
+        super().__init__(**kwargs)
+        self.env.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.audio:
+            self.env["PULSE_SERVER"] = "unix:" + str(Path(self.env["XDG_RUNTIME_DIR"]) / "pulse/native")
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=30)
+        super().close()
+
+    def drive(self, scenario, game, folder, *extra):
+        args = ["wine", str(BUILD / "tests/win32/drive_zovryn.exe"), scenario, windows_path(game),
+                windows_path(folder), *[windows_path(e) for e in extra]]
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=DRIVER_LIMIT)
+        return result.returncode, result.stdout
+
+
+class WindowsProgramTest(unittest.TestCase):
+    audio = False
+
+    def setUp(self):
+        self.desktop = WineDesktop(audio=self.audio)
+        self.addCleanup(self.desktop.close)
+        self.game = BUILD / "win32/zovryn.exe"
+
+    def drive(self, scenario, *extra, folder=None):
+        code, out = self.desktop.drive(scenario, self.game, folder or SOURCE, *extra)
+        print(out, end="")
+        return code, out
+
+    def assertDriven(self, scenario, *extra):
+        code, out = self.drive(scenario, *extra)
+        self.assertEqual(code, 0, out)
+        return out
+
+
+class Controls(WindowsProgramTest):
+    def test_two_whole_duels_match_the_transcript_field_by_field(self):
+        self.assertDriven("duels", SOURCE / "tests/duel/whole_duel.tsv")
+
+    def test_keys_shortcuts_and_the_about_box(self):
+        self.assertDriven("keys")
+
+
+class Sounds(WindowsProgramTest):
+    audio = True
+
+    def test_each_cue_is_heard_whole_and_a_sounding_one_goes_on(self):
+        results = BUILD / "test-results"
+        results.mkdir(exist_ok=True)
+        recording = results / "wine-cues.wav"
+        recorder = self.desktop.record(recording)
+        self.addCleanup(recorder.kill)
+        time.sleep(1.5)  # the recorder connects late
+        out = self.assertDriven("sounds", SOURCE / "tests/duel/whole_duel.tsv")
+        time.sleep(0.5)
+        recorder.terminate()
+        recorder.wait()
+        heard = audio.heard_cues(recording, {cue: SOURCE / "sounds" / f for cue, f in CUE_FILES.items()})
+        # The forgotten choice asks twice and is heard once; the win pressed
+        # again while it sounds goes on, and is heard again once it has played out.
+        expected = ["Media1", "media4", "Media2", "Media2", "Media1", "Media3", "Media3"]
+        self.assertEqual([h.cue for h in heard], expected, f"heard {heard}\n{out}")
+        for h in heard:
+            whole = h.lengths[h.cue]
+            self.assertGreaterEqual(h.seconds, 0.9 * whole, f"{h} is cut short")
+            self.assertLessEqual(h.seconds, 1.2 * whole + 0.05, f"{h} was restarted while sounding")
+
+
+class StartUp(WindowsProgramTest):
+    def test_screenshots_of_both_windows(self):
+        results = BUILD / "test-results"
+        results.mkdir(exist_ok=True)
+        env = self.desktop.env
+        game = subprocess.Popen(["wine", str(self.game)], cwd=SOURCE, env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(game.kill)
+        main = self.desktop.wait_window("^Зоврин$", timeout=30)
+        time.sleep(0.5)
+        self.desktop.screenshot(results / "wine-battle-window.png", main)
+        self.desktop.key("F1")
+        about = self.desktop.wait_window("^About$")
+        time.sleep(0.5)
+        self.desktop.screenshot(results / "wine-about-box.png", about)
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait(30), 0)
+
+    def test_a_start_up_fault_names_the_file_and_stops_before_any_window(self):
+        cases = [(f"{f} missing", f, "missing") for f in CUE_FILES.values()]
+        cases += [("error.WAV broken", "error.WAV", "broken"), ("the folder missing", None, "no folder")]
+        for name, file, fault in cases:
+            with self.subTest(name):
+                folder = Path(tempfile.mkdtemp(prefix="zovryn-fault-"))
+                self.addCleanup(shutil.rmtree, folder, True)
+                # The program beside its sounds, so that only this folder is looked in.
+                shutil.copy2(self.game, folder / "zovryn.exe")
+                if fault != "no folder":
+                    shutil.copytree(SOURCE / "sounds", folder / "sounds")
+                if fault == "missing":
+                    (folder / "sounds" / file).unlink()
+                if fault == "broken":
+                    (folder / "sounds" / file).write_bytes(b"RIFF\x10\x00\x00\x00WAVEjunk" + bytes(64))
+                code, out = self.desktop.drive("fault", folder / "zovryn.exe", folder)
+                self.assertEqual(code, 0, out)
+                self.assertIn("caption: zovryn\n", out)  # the program file is zovryn.exe
+                self.assertIn(f"sounds\\{file or 'new_game.WAV'}", out)
+                message = out.split("message: ")[1].splitlines()[0]
+                reason = message.rsplit(": ", 1)[-1]
+                self.assertGreater(len(reason.strip(" .")), 3, f"no reason in {message!r}")
+                self.assertNotIn("exit: 0\n", out)
+
+
+class Installer(WindowsProgramTest):
+    def test_silent_install_starts_the_game_and_silent_uninstall_removes_it(self):
+        env = self.desktop.env
+        prefix = Path(env["WINEPREFIX"])
+        installed = prefix / "drive_c/Program Files/Zovryn"
+        shutil.rmtree(installed, ignore_errors=True)
+        setup = next(BUILD.glob("zovryn-*-setup.exe"))
+        subprocess.run(["wine", str(setup), "/S"], env=env, check=True, timeout=120)
+        wait_for(lambda: (installed / "zovryn.exe").exists(), timeout=30, what="the installed program")
+        for path in ("zovryn.exe", "uninstall.exe", "README.txt", "sounds/new_game.WAV", "sounds/Lose.wav",
+                     "sounds/win_game.WAV", "sounds/error.WAV"):
+            self.assertTrue((installed / path).is_file(), path)
+        menu = prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Зоврин.lnk"
+        self.assertTrue(menu.is_file(), "no Start-menu entry")
+        listed = subprocess.run(["wine", "reg", "query",
+                                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"],
+                                env=env, capture_output=True, text=True)
+        self.assertIn("DisplayName", listed.stdout)
+
+        # Started from its Start-menu folder's target, elsewhere than the sources.
+        self.game = installed / "zovryn.exe"
+        code, out = self.drive("starts", folder=installed)
+        self.assertEqual(code, 0, out)
+
+        # The uninstaller runs on from a copy of itself, as on Windows.
+        subprocess.run(["wine", str(installed / "uninstall.exe"), "/S"], env=env, check=True, timeout=120)
+        wait_for(lambda: not installed.exists(), timeout=60, what="the program to be removed")
+        self.assertFalse(menu.exists(), "the Start-menu entry is still there")
+        listed = subprocess.run(["wine", "reg", "query",
+                                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"],
+                                env=env, capture_output=True, text=True)
+        self.assertNotIn("DisplayName", listed.stdout)
+
+
+def main():
+    global BUILD, SOURCE
+    scenario, BUILD, SOURCE = sys.argv[1], Path(sys.argv[2]).resolve(), Path(sys.argv[3]).resolve()
+    suite = unittest.defaultTestLoader.loadTestsFromName(scenario, sys.modules[__name__])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
