@@ -276,7 +276,8 @@ SIZE FormWindow::fittedClient() const
 {
     SIZE size{};
     for (HWND control : controls_) {
-        if (!IsWindowVisible(control) || GetParent(control) != hwnd_)
+        // Its own visibility: the window itself may not be shown yet.
+        if (!(GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE))
             continue;
         RECT r;
         GetWindowRect(control, &r);

@@ -460,10 +460,39 @@ void sounds(Game &game, const std::wstring &transcript)
     endWithCtrlX(game);
 }
 
+// Across the top of the work area, as wide as it, the client area as tall as the
+// controls reach; maximize and restore from the system menu change neither.
+void checkPlacement(const Battle &battle)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(battle.main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT fitted, client;
+    GetWindowRect(battle.main(), &fitted);
+    GetClientRect(battle.main(), &client);
+    const auto text = [](const RECT &r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x"
+            + std::to_string(r.bottom - r.top);
+    };
+    check(client.bottom == 477, "the client area is " + text(client) + ", not 477 px tall, in a window at " + text(fitted));
+    check(fitted.top == monitor.rcWork.top && fitted.left <= monitor.rcWork.left
+              && fitted.right >= monitor.rcWork.right,
+          "the window lies at " + text(fitted) + ", not across the top of " + text(monitor.rcWork));
+    for (WPARAM command : {WPARAM(SC_RESTORE), WPARAM(SC_MAXIMIZE), WPARAM(SC_RESTORE)}) {
+        PostMessageW(battle.main(), WM_SYSCOMMAND, command, 0);
+        Sleep(300); // the window manager has its say in between
+        RECT now;
+        check(waitFor([&] { return GetWindowRect(battle.main(), &now) && EqualRect(&now, &fitted); }, 3000),
+              "after a restore or maximize the window lies at " + text(now) + ", not " + text(fitted));
+    }
+    std::printf("ok: the window spans the top of the work area, 477 px of client area, through maximize and restore\n");
+}
+
 void starts(Game &game)
 {
     Battle battle(game);
     std::printf("ok: the window is up\n");
+    checkPlacement(battle);
     endWithCtrlX(game);
 }
 

@@ -106,6 +106,9 @@ class Sounds(WindowsProgramTest):
 
 
 class StartUp(WindowsProgramTest):
+    def test_the_window_is_fitted_to_the_top_of_the_work_area(self):
+        self.assertDriven("starts")
+
     def test_screenshots_of_both_windows(self):
         results = BUILD / "test-results"
         results.mkdir(exist_ok=True)
