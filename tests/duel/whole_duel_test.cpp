@@ -27,8 +27,11 @@ std::vector<std::string> split_tabs(const std::string &line)
 std::string cue_list(const std::vector<SoundCue> &cues)
 {
     std::string list;
-    for (const SoundCue cue : cues)
-        list += (list.empty() ? "" : ",") + std::string(cue_name(cue));
+    for (const SoundCue cue : cues) {
+        if (!list.empty())
+            list += ',';
+        list += cue_name(cue);
+    }
     return list;
 }
 
