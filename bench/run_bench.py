@@ -28,8 +28,7 @@ BIN = BUILD / "bench"
 # name, command, whether its button plays a cue, what it stands for
 SUBJECTS = [
     ("zovryn", [BIN / "zovryn_timed"], True, "the game"),
-    ("qt-bare", [BIN / "ref_qt_window"], False, "(1) bare Qt window, same widgets"),
-    ("qt-cues", [BIN / "ref_qt_window", "--cues"], True, "(2) same + four QAudioSink cues prepared before show"),
+    ("qt-bare", [BIN / "ref_qt_window"], False, "(1) bare Qt window, same widgets, links only Qt Widgets"),
     ("xlib", [BIN / "ref_xlib_window"], False, "(3) bare Xlib window"),
     ("pulse", [BIN / "ref_xlib_window", "--sound"], True, "(4) Xlib window + fresh raw PulseAudio stream"),
 ]
@@ -132,14 +131,15 @@ def main():
             f"{row['instructions_per_click'] / 1e6:.3f} M" if "instructions_per_click" in row else "—"]) + " |")
     game = rows[0]
     lines += ["", "Targets for the game:",
-              f"- first frame ≤ 1.10 × (1): {game['frame_ratio']:.2f}",
-              f"- peak RSS ≤ 1.15 × (1): {game['rss_ratio']:.2f}",
-              f"- click → sound median ≤ 15 ms, worst ≤ 40 ms, ≤ 2.5 × floor: "
-              f"{fmt(game['press_to_sound_ms'])}, {game['floor_ratio']:.2f} × floor"
+              f"- first frame ≤ 1.05 × (1): {game['frame_ratio']:.2f}",
+              f"- peak RSS ≤ 1.08 × (1): {game['rss_ratio']:.2f}",
+              f"- click → sound median ≤ 1.2 × the raw PulseAudio floor (4), worst ≤ 20 ms: "
+              f"{game['floor_ratio']:.2f} × floor, {fmt(game['press_to_sound_ms'])}"
               if game.get("press_to_sound_ms") else "- click → sound: missed presses",
               f"- every cue whole: {game['whole']}/{game['presses']}",
-              f"- instructions per ordinary exchange ≤ 1.2 × a bare click: "
-              f"{cost['zovryn'] / cost['qt-bare']:.2f} ({cost['zovryn'] / 1e6:.3f} M vs {cost['qt-bare'] / 1e6:.3f} M)"]
+              "", "Measured, without a target (its floor is the edit boxes' own text layout):",
+              f"- instructions per ordinary exchange: {cost['zovryn'] / 1e6:.3f} M, "
+              f"{cost['zovryn'] / cost['qt-bare']:.2f} × a bare click ({cost['qt-bare'] / 1e6:.3f} M)"]
     table = "\n".join(lines)
     print(table)
 

@@ -7,11 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        new FirstPaintStamp(&app);
-        code = runGame(app);
-    }
-    endProcess(code);
+    QApplication app(argc, argv);
+    new FirstPaintStamp(&app);
+    return runGame(app);
 }

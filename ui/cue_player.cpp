@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "cue_player.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
+#include "sound_server.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
+
+#include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/stream.h>
+#include <pulse/timeval.h>
 
 #include <sndfile.h>
-
-#include <vector>
 
 namespace {
 
@@ -21,12 +22,9 @@ namespace {
 constexpr sf_count_t maxSeconds = 60;
 constexpr sf_count_t blockFrames = 4096;
 
-// The stream is filled whole at the start, so its length adds no delay; it only
-// has to outlast a busy moment of the main thread between two feeds.
-constexpr int bufferMilliseconds = 100;
-constexpr int feedMilliseconds = 10;
-// What the output adds after the last sample is written before it is heard out.
-constexpr int tailMilliseconds = 60;
+// How much the server holds ahead of what it plays: a low latency, as the raw
+// client of the benchmark asks for; the sound thread keeps it filled.
+constexpr pa_usec_t targetLatency = 20 * PA_USEC_PER_MSEC;
 
 QString findEntry(const QDir &dir, const QString &entry)
 {
@@ -70,20 +68,6 @@ Lookup lookUp(const QString &name, const QStringList &folders)
     return result;
 }
 
-// Qt 6.4 drains a stream that runs dry with the sink itself as the callback's
-// data, and stopping the sink does not cancel that drain: freeing a sink soon
-// after its cue ended lets the sound server's late reply write into freed
-// memory. A stopped sink holds no stream, only a little memory, so it is kept
-// until the process ends; the game has four at most.
-void retire(std::unique_ptr<QAudioSink> sink)
-{
-    if (!sink)
-        return;
-    sink->stop();
-    static auto *const retired = new std::vector<QAudioSink *>; // never freed, on purpose
-    retired->push_back(sink.release());
-}
-
 } // namespace
 
 QString findSoundFile(const QString &name, const QStringList &folders)
@@ -104,18 +88,89 @@ QStringList soundFolders()
     return folders;
 }
 
-CuePlayer::CuePlayer(const QString &objectName, QObject *parent) : QObject(parent)
+// One playing of the cue, shared with the sound thread: a stream fed from the
+// decoded samples and drained, so that it counts as sounding until the server
+// has really played it out, whatever the clock says.
+struct CuePlayer::Playback {
+    const QByteArray *pcm = nullptr;
+    pa_stream *stream = nullptr;
+    pa_operation *drain = nullptr;
+    qsizetype written = 0;
+    bool sounding = false;
+    int playedOut = 0;
+
+    static void writable(pa_stream *stream, size_t bytes, void *self)
+    {
+        auto *playback = static_cast<Playback *>(self);
+        const qsizetype left = playback->pcm->size() - playback->written;
+        const auto chunk = std::min<qsizetype>(left, static_cast<qsizetype>(bytes));
+        if (chunk > 0) {
+            pa_stream_write(stream, playback->pcm->constData() + playback->written, static_cast<size_t>(chunk),
+                            nullptr, 0, PA_SEEK_RELATIVE);
+            playback->written += chunk;
+        }
+        if (playback->written >= playback->pcm->size() && !playback->drain) {
+            pa_stream_set_write_callback(stream, nullptr, nullptr);
+            playback->drain = pa_stream_drain(stream, &Playback::drained, playback);
+        }
+    }
+
+    static void drained(pa_stream *, int success, void *self)
+    {
+        auto *playback = static_cast<Playback *>(self);
+        if (playback->drain)
+            pa_operation_unref(playback->drain);
+        playback->drain = nullptr;
+        playback->sounding = false;
+        if (success)
+            ++playback->playedOut;
+    }
+
+    static void changed(pa_stream *stream, void *self)
+    {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+            static_cast<Playback *>(self)->sounding = false; // the server went away
+    }
+
+    // Under the lock: lets the stream go, with every callback that could still
+    // reach this playing.
+    void release()
+    {
+        if (drain) {
+            pa_operation_cancel(drain);
+            pa_operation_unref(drain);
+            drain = nullptr;
+        }
+        if (stream) {
+            pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            stream = nullptr;
+        }
+        sounding = false;
+    }
+};
+
+CuePlayer::CuePlayer(const QString &objectName, QObject *parent)
+    : QObject(parent), playback_(std::make_unique<Playback>())
 {
     setObjectName(objectName);
-    feeder_.setTimerType(Qt::PreciseTimer);
-    feeder_.setInterval(feedMilliseconds);
-    connect(&feeder_, &QTimer::timeout, this, &CuePlayer::feed);
+    playback_->pcm = &pcm_;
 }
 
 CuePlayer::~CuePlayer()
 {
-    finish();
-    retire(std::move(sink_));
+    stop();
+}
+
+void CuePlayer::stop()
+{
+    if (!server_)
+        return;
+    const SoundServer::Lock lock(*server_);
+    playback_->release();
 }
 
 void CuePlayer::open(const QString &name, const QStringList &folders)
@@ -168,35 +223,42 @@ void CuePlayer::open(const QString &name, const QStringList &folders)
     pcm.truncate(static_cast<qsizetype>(read * info.channels) * qsizetype(sizeof(short)));
     pcm.squeeze();
 
-    finish();
-    retire(std::move(sink_));
-    outputPrepared_ = false;
+    stop();
     pcm_ = std::move(pcm);
     sampleRate_ = info.samplerate;
     channels_ = info.channels;
     frames_ = read;
-    durationMs_ = frames_ * 1000 / sampleRate_;
     open_ = true;
 }
 
 void CuePlayer::prepareOutput()
 {
-    if (!open_ || outputPrepared_)
-        return;
-    outputPrepared_ = true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return; // no output: every request stays silent
-    QAudioFormat format;
-    format.setSampleRate(sampleRate_);
-    format.setChannelCount(channels_);
-    format.setSampleFormat(QAudioFormat::Int16);
-    sink_ = std::make_unique<QAudioSink>(device, format);
+    if (open_ && !server_)
+        server_ = SoundServer::shared();
+}
+
+bool CuePlayer::isConnected() const
+{
+    if (!server_)
+        return false;
+    const SoundServer::Lock lock(*server_);
+    return server_->readyContext() != nullptr;
 }
 
 bool CuePlayer::isSounding() const
 {
-    return stream_ && sounding_.isValid() && sounding_.elapsed() < durationMs_ + tailMilliseconds;
+    if (!server_)
+        return false;
+    const SoundServer::Lock lock(*server_);
+    return playback_->sounding;
+}
+
+int CuePlayer::timesPlayedOut() const
+{
+    if (!server_)
+        return 0;
+    const SoundServer::Lock lock(*server_);
+    return playback_->playedOut;
 }
 
 void CuePlayer::play()
@@ -205,43 +267,37 @@ void CuePlayer::play()
     if (!open_)
         return;
     prepareOutput();
-    // A cue still sounding goes on; one that has played out starts again.
-    if (!sink_ || isSounding())
-        return;
-    finish();
-    // Qt 6.4 shrinks the granted buffer at every restart unless it is asked for again.
-    sink_->setBufferSize(static_cast<qsizetype>(sink_->format().bytesForDuration(bufferMilliseconds * 1000)));
-    stream_ = sink_->start();
-    if (!stream_)
-        return; // the output failed: this request stays silent
-    written_ = 0;
-    sounding_.start();
-    feed();
-    feeder_.start();
-    emit started();
-}
-
-// Pushes as much of the cue as the stream takes now; the timer brings the rest.
-void CuePlayer::feed()
-{
-    if (!stream_)
-        return;
-    const qsizetype free = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
-    if (free > 0) {
-        const qint64 taken = stream_->write(pcm_.constData() + written_, free);
-        if (taken > 0)
-            written_ += static_cast<qsizetype>(taken);
+    {
+        const SoundServer::Lock lock(*server_);
+        // A cue still sounding goes on; one that has played out starts again.
+        if (playback_->sounding)
+            return;
+        pa_context *context = server_->readyContext();
+        if (!context)
+            return; // no server now: this request stays silent
+        playback_->release();
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16NE;
+        spec.rate = static_cast<uint32_t>(sampleRate_);
+        spec.channels = static_cast<uint8_t>(channels_);
+        pa_stream *stream = pa_stream_new(context, qPrintable(objectName()), &spec, nullptr);
+        if (!stream)
+            return;
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<uint32_t>(-1);
+        buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(targetLatency, &spec));
+        buffer.prebuf = static_cast<uint32_t>(-1);
+        buffer.minreq = static_cast<uint32_t>(-1);
+        buffer.fragsize = static_cast<uint32_t>(-1);
+        playback_->stream = stream;
+        playback_->written = 0;
+        playback_->sounding = true;
+        pa_stream_set_state_callback(stream, &Playback::changed, playback_.get());
+        pa_stream_set_write_callback(stream, &Playback::writable, playback_.get());
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+            playback_->release();
+            return;
+        }
     }
-    // Everything is queued: the stream plays it out and then idles until the next
-    // request restarts it. Closing it here could cut the last of the cue.
-    if (written_ >= pcm_.size())
-        feeder_.stop();
-}
-
-void CuePlayer::finish()
-{
-    feeder_.stop();
-    if (sink_ && stream_)
-        sink_->stop();
-    stream_ = nullptr;
+    emit started();
 }

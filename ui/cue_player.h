@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
-// One sound cue of the battle window: a WAV decoded whole at open and pushed
-// through its own QAudioSink, so a request never waits on the file or the device.
+// One sound cue of the battle window: a WAV decoded whole at open and played on
+// a stream of the sound server's, fed from the sound thread, so a request never
+// waits on the file or the server.
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
 
-class QAudioSink;
+class SoundServer;
 
 class SoundError : public std::runtime_error {
 public:
@@ -35,19 +34,22 @@ public:
 
     // Decodes the whole file; throws SoundError naming the file and the reason.
     void open(const QString &name, const QStringList &folders = soundFolders());
-    // Connects to the default output ahead of the first request; with no output
-    // device every request stays silent.
+    // Connects to the sound server ahead of the first request, without waiting
+    // for it; with no server every request stays silent.
     void prepareOutput();
     // Starts the cue from the beginning unless it is still sounding; returns at once.
     void play();
 
     bool isOpen() const { return open_; }
+    // Until the server has played the whole cue out.
     bool isSounding() const;
+    // Whether the sound server is there to play to.
+    bool isConnected() const;
+    // How many times the server has played the cue to its end.
+    int timesPlayedOut() const;
     qint64 frames() const { return frames_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
-    // The output the cue plays through; null until prepared, or with no device.
-    const QAudioSink *output() const { return sink_.get(); }
 
 signals:
     // Every request, heard or not; lets tests and tools see what the duel asked for.
@@ -56,19 +58,14 @@ signals:
     void started();
 
 private:
-    void feed();
-    void finish();
+    struct Playback;
+    void stop();
 
     bool open_ = false;
-    QByteArray pcm_; // 16-bit interleaved samples
-    qsizetype written_ = 0; // of pcm_, in the current playing
-    QIODevice *stream_ = nullptr; // owned by sink_
-    QTimer feeder_;
-    QElapsedTimer sounding_;
-    qint64 durationMs_ = 0;
+    QByteArray pcm_; // 16-bit interleaved samples, never changed while a stream plays them
     int sampleRate_ = 0;
     int channels_ = 0;
     qint64 frames_ = 0;
-    std::unique_ptr<QAudioSink> sink_;
-    bool outputPrepared_ = false;
+    std::shared_ptr<SoundServer> server_;
+    std::unique_ptr<Playback> playback_; // shared with the sound thread, under the server's lock
 };

@@ -6,10 +6,6 @@
 
 int main(int argc, char *argv[])
 {
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        code = runGame(app);
-    }
-    endProcess(code);
+    QApplication app(argc, argv);
+    return runGame(app);
 }

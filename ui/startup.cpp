@@ -11,7 +11,6 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 void applyGameLook(QApplication &app)
@@ -52,10 +51,4 @@ int runGame(QApplication &app)
     index->setAboutBox(&aboutBox);
     index->show();
     return app.exec();
-}
-
-void endProcess(int code)
-{
-    std::fflush(nullptr);
-    std::_Exit(code);
 }

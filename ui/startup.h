@@ -11,9 +11,3 @@ void applyGameLook(QApplication &app);
 // Creates the battle window and the About box, shows the battle window and runs
 // the main loop until it is closed. Returns the exit code.
 int runGame(QApplication &app);
-
-// Ends the process once the application object is gone, without static
-// destructors: Qt 6.4's audio engine closes its sound-server connection in one
-// without holding its own loop thread's lock, and that thread now and then
-// crashes the program on its way out. Flushes stdio first.
-[[noreturn]] void endProcess(int code);

@@ -78,16 +78,34 @@ class Desktop:
                                   "--load=module-native-protocol-unix"],
                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(pulse)
+        self.pulse = pulse
         wait_for(lambda: self.run("pactl", "info", check=False).returncode == 0, what="PulseAudio")
         self.run("pactl", "set-default-sink", SINK)
         # Unread, a null sink runs at two seconds' latency and a low-latency stream
         # stalls on it, as on no real device; a reader on its monitor makes it keep
         # time the way hardware does.
-        self.processes.append(self.record("/dev/null"))
+        self.reader = self.record("/dev/null")
+        self.processes.append(self.reader)
         wait_for(lambda: self.run("pactl", "list", "short", "source-outputs").stdout.strip(),
                  what="the reader on the null sink")
         # What the sink rendered ahead while unread must play out before it keeps time.
         wait_for(lambda: self.sink_latency_ms() < 40, timeout=10, what="the null sink to catch up")
+
+    def stop_sound_server(self):
+        """The desktop's sound service goes away, as when it restarts."""
+        for process in (self.reader, self.pulse):
+            process.terminate()
+            process.wait(10)
+            self.processes.remove(process)
+
+    def start_sound_server(self):
+        self._start_pulse()
+
+    def sound_clients(self):
+        """The application names of the sound server's clients."""
+        out = self.run("pactl", "list", "clients", check=False).stdout
+        return [line.split("=", 1)[1].strip().strip('"') for line in out.splitlines()
+                if line.strip().startswith("application.name =")]
 
     def sink_latency_ms(self):
         for line in self.run("pactl", "list", "sinks").stdout.splitlines():

@@ -27,14 +27,15 @@ try:
                                text=True)
     desktop.wait_window("Зоврин", timeout=120)
     time.sleep(1)
-    # A new game, a press with nothing chosen, the About box, then Ctrl+X.
+    # A new game, a press with nothing chosen, the About box, then Ctrl+X
+    # right after a press, while its cue is still on its way to the server.
     desktop.key("F2")
     desktop.key(*["Tab"] * 10, "space")
     desktop.key("F1")
     desktop.wait_window("^About$", timeout=60)
     desktop.key("Escape")
     time.sleep(1)
-    desktop.key("ctrl+x")
+    desktop.key("space", "ctrl+x")
     _, err = process.communicate(timeout=180)
 finally:
     desktop.close()

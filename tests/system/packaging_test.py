@@ -16,7 +16,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, wait_for  # noqa: E402
 
 BUILD = Path(sys.argv[1]).resolve()
 del sys.argv[1]
@@ -50,7 +50,10 @@ class PackagingTest(unittest.TestCase):
         game = subprocess.Popen([str(binary)], cwd=elsewhere, env=desktop.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.addCleanup(lambda: game.poll() is None and game.kill())
-        desktop.wait_window("Зоврин")
+        window = desktop.wait_window("Зоврин")
+        # Keys reach the window only once the window manager has given it the focus.
+        wait_for(lambda: desktop.run("xdotool", "getactivewindow", check=False).stdout.strip() == str(window),
+                 what="the game's window to be active")
         desktop.key("F2", "ctrl+x")
         _, err = game.communicate(timeout=10)
         self.assertEqual(game.returncode, 0, err)
@@ -79,7 +82,7 @@ class PackagingTest(unittest.TestCase):
             self.assertIn("./usr/" + path, listing)
         self.assertEqual(run("dpkg-deb", "-f", str(deb), "Version").stdout.strip(), "1.1.0.3")
         depends = run("dpkg-deb", "-f", str(deb), "Depends").stdout
-        for package in ("libqt6widgets6", "libqt6multimedia6", "libsndfile1", "qt6-qpa-plugins", "fonts-liberation"):
+        for package in ("libqt6widgets6", "libpulse0", "libsndfile1", "qt6-qpa-plugins", "fonts-liberation"):
             self.assertIn(package, depends)
         root = self.temp()
         run("dpkg-deb", "-x", str(deb), str(root))

@@ -154,6 +154,36 @@ class SystemTest(unittest.TestCase):
             self.assertGreaterEqual(h.seconds, 0.9 * whole, f"{h} is cut short")
             self.assertLessEqual(h.seconds, 1.2 * whole + 0.05, f"{h} was restarted while sounding")
 
+    def test_the_sound_server_goes_away_and_comes_back_under_the_game(self):
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        game = Game(desktop)
+        self.addCleanup(game.kill)
+        desktop.wait_window(TITLE)
+        desktop.key(*["Tab"] * 10)  # to "Ок!"; nothing chosen: every press asks for the error cue
+
+        def heard_on_a_press(name):
+            wait_for(lambda: "Zovryn" in desktop.sound_clients(), timeout=15, what="the game's connection")
+            recording = RESULTS / name
+            recorder = desktop.record(recording)
+            time.sleep(1.5)  # the recorder connects late
+            desktop.key("space")
+            time.sleep(1.5)
+            recorder.terminate()
+            recorder.wait()
+            return [h.cue for h in audio.heard_cues(recording, CUES)]
+
+        self.assertEqual(heard_on_a_press("server-before.wav"), ["media4"])
+        desktop.stop_sound_server()
+        # Without a server the game plays on, silently, and answers at once.
+        desktop.key("space", "F2", "space", "space")
+        self.assertIsNone(game.process.poll())
+        desktop.start_sound_server()
+        self.assertEqual(heard_on_a_press("server-after.wav"), ["media4"])
+        desktop.key("ctrl+x")
+        code, err = game.wait()
+        self.assertEqual(code, 0, err)
+
     def _play_out(self, model, strike, guard):
         """Presses until the model's duel is decided; returns the cue of the announcement."""
         while True:

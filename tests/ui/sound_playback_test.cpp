@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Playing the cues on a real output device (a private null sink under CTest):
+// Playing the cues on a real sound server (a private null sink under CTest):
 // a sounding cue goes on, a finished one starts again, and restarts keep working.
 #include "cue_player.h"
 #include "startup.h"
 
 #include <QApplication>
-#include <QAudioSink>
 #include <QElapsedTimer>
-#include <QMediaDevices>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,7 +17,7 @@ private slots:
     void initTestCase();
     void aRequestWhileSoundingLetsTheCueGoOn();
     void aFinishedCueStartsAgainFromTheBeginning();
-    void restartsKeepABufferThatPlays();
+    void everyRestartPlaysTheWholeCue();
     void aRequestReturnsAtOnce();
 
 private:
@@ -27,15 +26,17 @@ private:
 
 void SoundPlaybackTest::initTestCase()
 {
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        QSKIP("no audio output device");
+    // CTest gives this test a private server of its own (with_pulse.py).
+    if (!qEnvironmentVariableIsSet("PULSE_SERVER")
+        && !QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native")))
+        QSKIP("no sound server");
 }
 
 void SoundPlaybackTest::openCue(CuePlayer &cue, const char *name)
 {
     cue.open(QString::fromLatin1(name), {QStringLiteral(SOURCE_DIR)});
     cue.prepareOutput();
-    QVERIFY(cue.output());
+    QTRY_VERIFY(cue.isConnected());
 }
 
 void SoundPlaybackTest::aRequestWhileSoundingLetsTheCueGoOn()
@@ -66,22 +67,17 @@ void SoundPlaybackTest::aFinishedCueStartsAgainFromTheBeginning()
     QVERIFY(cue.isSounding());
 }
 
-void SoundPlaybackTest::restartsKeepABufferThatPlays()
+void SoundPlaybackTest::everyRestartPlaysTheWholeCue()
 {
-    // Qt 6.4 has been seen to shrink the buffer at every restart until nothing plays.
+    // Each playing is a stream of its own, drained: the server says when it has
+    // played all of it.
     CuePlayer cue(QStringLiteral("media4"));
     openCue(cue, "sounds\\error.WAV");
-    const qsizetype twentyMs = cue.output()->format().bytesForDuration(20000);
     for (int round = 1; round <= 8; ++round) {
         cue.play();
         QVERIFY2(cue.isSounding(), qPrintable(QStringLiteral("round %1").arg(round)));
-        QVERIFY2(cue.output()->bufferSize() >= 2 * twentyMs,
-                 qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(cue.output()->bufferSize())));
-        QVERIFY(cue.output()->error() == QAudio::NoError || cue.output()->error() == QAudio::UnderrunError);
-        // The output plays the whole cue, every round.
-        const qint64 whole = cue.frames() * 1000000 / cue.sampleRate() - 1000;
-        QTRY_VERIFY_WITH_TIMEOUT(cue.output()->processedUSecs() >= whole, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!cue.isSounding(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cue.isSounding(), 3000);
+        QCOMPARE(cue.timesPlayedOut(), round);
     }
 }
 
@@ -98,18 +94,5 @@ void SoundPlaybackTest::aRequestReturnsAtOnce()
     QVERIFY(cue.isSounding());
 }
 
-// As QTEST_MAIN, but this test holds a real sound-server connection and so
-// leaves the way the game does.
-int main(int argc, char *argv[])
-{
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        SoundPlaybackTest test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    endProcess(code);
-}
+QTEST_MAIN(SoundPlaybackTest)
 #include "sound_playback_test.moc"
