@@ -29,6 +29,7 @@ BIN = BUILD / "bench"
 SUBJECTS = [
     ("zovryn", [BIN / "zovryn_timed"], True, "the game"),
     ("qt-bare", [BIN / "ref_qt_window"], False, "(1) bare Qt window, same widgets, links only Qt Widgets"),
+    ("qt-libs", [BIN / "ref_qt_libraries"], False, "(2) the same, also loading libsndfile and libpulse"),
     ("xlib", [BIN / "ref_xlib_window"], False, "(3) bare Xlib window"),
     ("pulse", [BIN / "ref_xlib_window", "--sound"], True, "(4) Xlib window + fresh raw PulseAudio stream"),
 ]

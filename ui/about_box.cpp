@@ -14,7 +14,6 @@ TAboutBox::TAboutBox(QWidget *parent)
     ui.setupUi(this);
     bindHandlers(this, this);
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
-    sizeLabelsToText(this);
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -28,6 +27,8 @@ void TAboutBox::showEvent(QShowEvent *event)
     // Centred the first time; later it comes back wherever it was left.
     if (!shownBefore_) {
         shownBefore_ = true;
+        // Measured when first needed: the box's own fonts load only then.
+        sizeLabelsToText(this);
         const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
         move(area.center() - rect().center());
     }
