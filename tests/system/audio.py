@@ -95,3 +95,15 @@ class Heard:
 def heard_cues(recording, reference_files):
     references = {name: reference_envelope(path) for name, path in reference_files.items()}
     return [Heard(start, env, references) for start, env in bursts(recording)]
+
+
+def not_whole(heard):
+    """What is wrong with each burst's length: cut short, or restarted while it sounded."""
+    problems = []
+    for h in heard:
+        whole = h.lengths[h.cue]
+        if h.seconds < 0.9 * whole:
+            problems.append(f"{h} is cut short")
+        if h.seconds > 1.2 * whole + 0.05:
+            problems.append(f"{h} was restarted while sounding")
+    return problems

@@ -149,10 +149,7 @@ class SystemTest(unittest.TestCase):
 
         heard = audio.heard_cues(recording, CUES)
         self.assertEqual([h.cue for h in heard], expected, f"heard {heard}")
-        for h in heard:
-            whole = h.lengths[h.cue]
-            self.assertGreaterEqual(h.seconds, 0.9 * whole, f"{h} is cut short")
-            self.assertLessEqual(h.seconds, 1.2 * whole + 0.05, f"{h} was restarted while sounding")
+        self.assertEqual(audio.not_whole(heard), [])
 
     def test_the_sound_server_goes_away_and_comes_back_under_the_game(self):
         desktop = Desktop()

@@ -99,10 +99,7 @@ class Sounds(WindowsProgramTest):
         # again while it sounds goes on, and is heard again once it has played out.
         expected = ["Media1", "media4", "Media2", "Media2", "Media1", "Media3", "Media3"]
         self.assertEqual([h.cue for h in heard], expected, f"heard {heard}\n{out}")
-        for h in heard:
-            whole = h.lengths[h.cue]
-            self.assertGreaterEqual(h.seconds, 0.9 * whole, f"{h} is cut short")
-            self.assertLessEqual(h.seconds, 1.2 * whole + 0.05, f"{h} was restarted while sounding")
+        self.assertEqual(audio.not_whole(heard), [])
 
 
 class StartUp(WindowsProgramTest):
