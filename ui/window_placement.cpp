@@ -50,12 +50,26 @@ std::optional<QMarginsF> x11FrameExtents(const QWidget *window)
 }
 #endif
 
-// The frame the window manager draws around the window, in logical pixels.
-QMarginsF frameMargins(const QWidget *window)
+// Whether the frame has to be read from the window manager, as on X11.
+bool framesAnnounced()
 {
 #ifdef ZOVRYN_HAVE_XCB
-    if (const auto extents = x11FrameExtents(window))
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+#else
+    return false;
+#endif
+}
+
+// The frame the window manager draws around the window, in logical pixels;
+// Qt's own reckoning where the window manager has not announced it.
+QMarginsF frameMargins(const QWidget *window, bool *announced)
+{
+    *announced = false;
+#ifdef ZOVRYN_HAVE_XCB
+    if (const auto extents = x11FrameExtents(window)) {
+        *announced = true;
         return *extents;
+    }
 #endif
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
@@ -76,6 +90,7 @@ bool WorkAreaPlacement::eventFilter(QObject *watched, QEvent *event)
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Show:
+            extentRetries_ = 0;
             fit();
             break;
         case QEvent::Resize:
@@ -111,7 +126,14 @@ void WorkAreaPlacement::fit()
         return; // the state change comes back here
     }
     const QRect area = window_->screen()->availableGeometry();
-    const QMarginsF frame = frameMargins(window_);
+    bool announced = false;
+    const QMarginsF frame = frameMargins(window_, &announced);
+    // The window manager may announce its frame only after its last move or
+    // resize of the window, which nothing else would follow: look again soon.
+    if (!announced && framesAnnounced() && extentRetries_ < maxExtentRetries) {
+        ++extentRetries_;
+        QTimer::singleShot(extentRetryMilliseconds, this, [this] { fit(); });
+    }
     const int width = qRound(area.width() - frame.left() - frame.right());
     // A native menu bar outside the window (as on macOS) takes no height.
     QMenuBar *menu = window_->menuBar();

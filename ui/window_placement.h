@@ -26,4 +26,7 @@ private:
     QMainWindow *window_;
     std::function<int()> clientHeight_;
     bool pending_ = false;
+    int extentRetries_ = 0;
+    static constexpr int maxExtentRetries = 40;
+    static constexpr int extentRetryMilliseconds = 50;
 };
