@@ -17,6 +17,8 @@ enum class Selector {
     zahist,
 };
 
+inline constexpr Selector all_selectors[] = {Selector::udar, Selector::zahist};
+
 enum class Field {
     Health_user_text,
     health_user_boi_text,

@@ -40,7 +40,7 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
     // The engine's controls are looked up once, so a form without one fails here.
     for (const duel::Field each : duel::all_fields)
         fields_[static_cast<std::size_t>(each)] = control<QLineEdit>(this, duel::control_name(each));
-    for (const duel::Selector each : {duel::Selector::udar, duel::Selector::zahist})
+    for (const duel::Selector each : duel::all_selectors)
         selectors_[static_cast<std::size_t>(each)] = control<QComboBox>(this, duel::control_name(each));
     new WorkAreaPlacement(this, [this] { return fittedClientHeight(); });
 

@@ -47,7 +47,7 @@ private:
     Ui::Tindex ui;
     duel::Duel duel_;
     std::array<QLineEdit *, std::size(duel::all_fields)> fields_{}; // by duel::Field
-    std::array<QComboBox *, 2> selectors_{};                         // by duel::Selector
+    std::array<QComboBox *, std::size(duel::all_selectors)> selectors_{}; // by duel::Selector
     std::array<CuePlayer *, std::size(duel::all_cues)> cues_{};     // children of the window
     QWidget *aboutBox_ = nullptr;
     bool outputsPrepared_ = false;

@@ -62,6 +62,14 @@ void showError(HWND owner, std::string_view utf8)
     MessageBoxW(owner, text.c_str(), applicationTitle().c_str(), MB_OK | MB_ICONERROR);
 }
 
+MONITORINFO monitorOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor;
+}
+
 FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
     : form_(form), instance_(instance)
 {
@@ -183,8 +191,10 @@ void FormWindow::createControls(HINSTANCE instance)
             style |= c.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
             break;
         }
-        if (c.tab >= 0)
+        if (c.tab >= 0) {
             style |= WS_TABSTOP;
+            tabOrder_.push_back(i);
+        }
         const auto id = static_cast<UINT_PTR>(form::first_control_id + static_cast<int>(i));
         HWND control = CreateWindowExW(exStyle, windowClass, c.kind == form::Kind::drop_down_list ? L"" : c.text,
                                        style, 0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(id), instance, nullptr);
@@ -198,6 +208,8 @@ void FormWindow::createControls(HINSTANCE instance)
         // Later controls of the description lie on top, as the panes of the About box do.
         SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    std::sort(tabOrder_.begin(), tabOrder_.end(),
+              [&](std::size_t a, std::size_t b) { return form_.controls[a].tab < form_.controls[b].tab; });
 }
 
 void FormWindow::makeFonts()
@@ -410,13 +422,7 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
 
 void FormWindow::tab(bool back)
 {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < form_.control_count; ++i) {
-        if (form_.controls[i].tab >= 0)
-            order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return form_.controls[a].tab < form_.controls[b].tab; });
+    const std::vector<std::size_t> &order = tabOrder_;
     if (order.empty())
         return;
     HWND focus = GetFocus();

@@ -22,6 +22,8 @@ std::string narrow(std::wstring_view text);
 std::wstring applicationTitle();
 // A modal error box with the text, a full stop added when it has none.
 void showError(HWND owner, std::string_view utf8);
+// The monitor a window is on, or the nearest, with its work area.
+MONITORINFO monitorOf(HWND window);
 
 class FormWindow {
 public:
@@ -82,5 +84,6 @@ private:
     std::map<COLORREF, HBRUSH> fixedBrushes_;
     std::vector<std::function<void()>> clicks_;     // by the table's index
     std::vector<std::function<void()>> commands_;   // by the menu's index
+    std::vector<std::size_t> tabOrder_;             // the table's indexes, in tab order
     HICON icon_ = nullptr;
 };

@@ -41,10 +41,7 @@ LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
             shownBefore_ = true;
             RECT client{0, 0, scaled(form_.width), scaled(form_.height)};
             AdjustWindowRectExForDpi(&client, boxStyle, FALSE, boxExStyle, dpi());
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof monitor;
-            GetMonitorInfoW(MonitorFromWindow(GetWindow(hwnd(), GW_OWNER), MONITOR_DEFAULTTONEAREST), &monitor);
-            const RECT &area = monitor.rcWork;
+            const RECT area = monitorOf(GetWindow(hwnd(), GW_OWNER)).rcWork;
             const int width = client.right - client.left;
             const int height = client.bottom - client.top;
             SetWindowPos(hwnd(), nullptr, area.left + (area.right - area.left - width) / 2,

@@ -10,7 +10,7 @@ Tindex::Tindex(HINSTANCE instance)
     // The engine's controls are looked up once, so a form without one fails here.
     for (const duel::Field each : duel::all_fields)
         fields_[static_cast<std::size_t>(each)] = control(duel::control_name(each));
-    for (const duel::Selector each : {duel::Selector::udar, duel::Selector::zahist})
+    for (const duel::Selector each : duel::all_selectors)
         selectors_[static_cast<std::size_t>(each)] = control(duel::control_name(each));
 
     std::vector<ACCEL> keys;
@@ -60,10 +60,7 @@ void Tindex::show()
 // a client area only as tall as the controls reach.
 RECT Tindex::fittedFrame() const
 {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT &area = monitor.rcWork;
+    const RECT area = monitorOf(hwnd()).rcWork;
     RECT frame{0, 0, 0, fittedClient().cy};
     AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi());
     return {area.left, area.top, area.right, area.top + (frame.bottom - frame.top)};
@@ -76,10 +73,8 @@ LRESULT Tindex::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Maximized is the fitted frame, not the whole work area.
         auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
         const RECT frame = fittedFrame();
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
-        limits->ptMaxPosition = {frame.left - monitor.rcMonitor.left, frame.top - monitor.rcMonitor.top};
+        const RECT screen = monitorOf(hwnd()).rcMonitor;
+        limits->ptMaxPosition = {frame.left - screen.left, frame.top - screen.top};
         limits->ptMaxSize = {frame.right - frame.left, frame.bottom - frame.top};
         limits->ptMaxTrackSize = limits->ptMaxSize;
         return 0;
@@ -115,8 +110,7 @@ std::string Tindex::selector_text(duel::Selector selector) const
     const LRESULT chosen = SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (chosen == CB_ERR)
         return {};
-    std::wstring text(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, chosen, 0)), L'\0');
-    std::vector<wchar_t> buffer(text.size() + 1);
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, chosen, 0)) + 1);
     SendMessageW(box, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(buffer.data()));
     return narrow(buffer.data());
 }

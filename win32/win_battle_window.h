@@ -43,7 +43,7 @@ private:
 
     duel::Duel duel_;
     std::array<HWND, std::size(duel::all_fields)> fields_{}; // by duel::Field
-    std::array<HWND, 2> selectors_{};                         // by duel::Selector
+    std::array<HWND, std::size(duel::all_selectors)> selectors_{}; // by duel::Selector
     std::array<std::unique_ptr<MciCue>, std::size(duel::all_cues)> cues_;
     FormWindow *aboutBox_ = nullptr;
     HACCEL accelerators_ = nullptr;

@@ -37,7 +37,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         index = std::make_unique<Tindex>(instance);
     } catch (const std::exception &error) {
         // No window can be shown without its sounds: say why and stop.
-        index.reset();
         showError(nullptr, error.what());
         return 1;
     }

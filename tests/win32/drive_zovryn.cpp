@@ -236,9 +236,9 @@ public:
     {
         HWND focus = game_.focus();
         for (const form::Form *f : {&form::index, &form::AboutBox}) {
-            for (std::size_t i = 0; i < f->control_count; ++i) {
-                HWND top = f == &form::index ? main_ : about();
-                if (top && GetDlgItem(top, form::first_control_id + int(i)) == focus)
+            HWND top = f == &form::index ? main_ : about();
+            for (std::size_t i = 0; top && i < f->control_count; ++i) {
+                if (GetDlgItem(top, form::first_control_id + int(i)) == focus)
                     return f->controls[i].name;
             }
         }
