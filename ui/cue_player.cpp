@@ -2,6 +2,7 @@
 #include "cue_player.h"
 
 #include "sound_server.h"
+#include "startup_messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,19 @@ Lookup lookUp(const QString &name, const QStringList &folders)
         }
     }
     return result;
+}
+
+// Whether any of the folders holds the folder the file's name starts with
+// ("sounds"): without it the game was most likely taken out of its folder.
+bool hasFolderOf(const QString &name, const QStringList &folders)
+{
+    const QString first = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), 0, 0);
+    for (const QString &folder : folders) {
+        const QString entry = findEntry(QDir(folder), first);
+        if (!entry.isEmpty() && QFileInfo(entry).isDir())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -175,28 +189,34 @@ void CuePlayer::stop()
 
 void CuePlayer::open(const QString &name, const QStringList &folders)
 {
-    const auto fail = [&](const QString &reason) {
-        throw SoundError(QStringLiteral("Cannot open the sound \"%1\": %2").arg(name, reason).toStdString());
+    std::vector<std::string> searched;
+    for (const QString &folder : folders)
+        searched.push_back(QDir::toNativeSeparators(folder).toStdString());
+    const auto fail = [&](const std::string &reason) {
+        throw SoundError(duel::startup::sound_failure(name.toStdString(), searched, reason));
     };
+    const auto failWith = [&](const QString &reason) { fail(reason.toStdString()); };
     const Lookup found = lookUp(name, folders);
     const QString &path = found.file;
     if (path.isEmpty()) {
-        fail(found.unreadableFolder.isEmpty()
-                 ? QStringLiteral("no such file in %1").arg(folders.join(QStringLiteral(", ")))
-                 : QStringLiteral("the folder %1 cannot be read").arg(found.unreadableFolder));
+        if (!found.unreadableFolder.isEmpty())
+            fail(duel::startup::reason::unreadable_folder(
+                QDir::toNativeSeparators(found.unreadableFolder).toStdString()));
+        if (!hasFolderOf(name, folders))
+            throw SoundError(duel::startup::no_sounds_folder(searched));
+        fail(std::string(duel::startup::reason::no_such_file));
     }
     if (QFileInfo(path).isDir())
-        fail(QStringLiteral("%1 is a folder, not a file").arg(path));
+        fail(std::string(duel::startup::reason::is_folder));
 
     SF_INFO info{};
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
-        fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(sf_strerror(nullptr))));
+        failWith(QString::fromLocal8Bit(sf_strerror(nullptr)));
     const std::unique_ptr<SNDFILE, int (*)(SNDFILE *)> closer(file, sf_close);
 
     if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000)
-        fail(QStringLiteral("%1: %2 channels at %3 Hz is not a sound this game plays")
-                 .arg(path).arg(info.channels).arg(info.samplerate));
+        fail(duel::startup::reason::unplayable_format(info.channels, info.samplerate));
 
     // Read block by block: a header may promise more, or less, than the file holds.
     const sf_count_t limit = maxSeconds * info.samplerate;
@@ -215,11 +235,11 @@ void CuePlayer::open(const QString &name, const QStringList &folders)
         read += got;
     }
     if (sf_error(file) != SF_ERR_NO_ERROR && read == 0)
-        fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(sf_strerror(file))));
+        failWith(QString::fromLocal8Bit(sf_strerror(file)));
     if (read == 0)
-        fail(QStringLiteral("%1 holds no sound").arg(path));
+        fail(std::string(duel::startup::reason::no_sound));
     if (read >= limit)
-        fail(QStringLiteral("%1 is longer than a minute, too long for a sound cue").arg(path));
+        fail(std::string(duel::startup::reason::too_long));
     pcm.truncate(static_cast<qsizetype>(read * info.channels) * qsizetype(sizeof(short)));
     pcm.squeeze();
 

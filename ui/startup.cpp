@@ -3,7 +3,9 @@
 
 #include "about_box.h"
 #include "battle_window.h"
+#include "cue_player.h"
 #include "handlers.h"
+#include "startup_messages.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 void applyGameLook(QApplication &app)
 {
@@ -32,23 +35,33 @@ void applyGameLook(QApplication &app)
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zovryn-48.png")));
 }
 
-int runGame(QApplication &app)
+int runGame(QApplication &app, const std::function<void()> &afterBattleWindow)
 {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZOVRYN_APP_ID));
     applyGameLook(app);
     std::unique_ptr<Tindex> index;
+    std::unique_ptr<TAboutBox> aboutBox;
+    std::string failure;
     try {
         index = std::make_unique<Tindex>();
+        if (afterBattleWindow)
+            afterBattleWindow();
+        aboutBox = std::make_unique<TAboutBox>();
+    } catch (const SoundError &error) {
+        failure = error.what();
     } catch (const std::exception &error) {
-        // No window can be shown without its sounds: say why and stop.
-        const QString text = QString::fromUtf8(error.what());
-        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()), error.what());
-        showError(nullptr, text);
+        failure = duel::startup::failure(error.what());
+    }
+    if (!failure.empty()) {
+        // No window is shown when the game cannot be whole: say why and stop.
+        aboutBox.reset();
+        index.reset();
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationTitle()), failure.c_str());
+        showError(nullptr, QString::fromStdString(failure));
         return 1;
     }
-    TAboutBox aboutBox;
-    index->setAboutBox(&aboutBox);
+    index->setAboutBox(aboutBox.get());
     index->show();
     return app.exec();
 }

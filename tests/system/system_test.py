@@ -248,19 +248,22 @@ class SystemTest(unittest.TestCase):
 
     # Each fault at start-up: which sound it concerns, what is done to the sounds
     # folder, and what the message must say.
+    CANNOT_OPEN = "Не вдалося відкрити звук «sounds\\"
+    NO_FOLDER = "Гра не знайшла теки sounds"
     START_UP_FAULTS = [
-        ("new_game.WAV", "missing", "no such file"),
-        ("Lose.wav", "missing", "no such file"),
-        ("win_game.WAV", "missing", "no such file"),
-        ("error.WAV", "missing", "no such file"),
-        ("error.WAV", "broken", "WAV"),
-        ("new_game.WAV", "no folder", "no such file"),
-        ("new_game.WAV", "unreadable folder", "cannot be read"),
+        ("new_game.WAV", "missing", CANNOT_OPEN, "такого файлу немає"),
+        ("Lose.wav", "missing", CANNOT_OPEN, "такого файлу немає"),
+        ("win_game.WAV", "missing", CANNOT_OPEN, "такого файлу немає"),
+        ("error.WAV", "missing", CANNOT_OPEN, "такого файлу немає"),
+        ("error.WAV", "broken", CANNOT_OPEN, "Причина: "),
+        ("new_game.WAV", "no folder", NO_FOLDER, "розпакуйте"),
+        ("new_game.WAV", "a file in its place", NO_FOLDER, "розпакуйте"),
+        ("new_game.WAV", "unreadable folder", CANNOT_OPEN, "неможливо прочитати"),
     ]
 
     def test_a_start_up_fault_stops_before_any_window(self):
         installed = any(Path(d, "sounds").exists() for d in ("/usr/share/zovryn", "/usr/local/share/zovryn"))
-        for name, fault, says in self.START_UP_FAULTS:
+        for name, fault, opening, says in self.START_UP_FAULTS:
             with self.subTest(file=name, fault=fault):
                 if installed and fault != "broken":
                     self.skipTest("an installed copy of the game provides the sounds")
@@ -277,6 +280,9 @@ class SystemTest(unittest.TestCase):
                     (sounds / name).write_bytes(b"RIFF\x10\x00\x00\x00WAVEgarbage")
                 elif fault == "no folder":
                     shutil.rmtree(sounds)
+                elif fault == "a file in its place":
+                    shutil.rmtree(sounds)
+                    sounds.write_bytes(b"not a folder")
                 else:
                     # Root reads any folder: the game runs as an ordinary user for this one.
                     sounds.chmod(0)
@@ -291,7 +297,10 @@ class SystemTest(unittest.TestCase):
                 self.desktop.key("Return")
                 code, err = game.wait()
                 self.assertNotEqual(code, 0)
-                self.assertIn("sounds\\" + name, err)
+                self.assertIn(opening, err)
+                if opening == self.CANNOT_OPEN:
+                    self.assertIn(opening + name + "»", err)
+                self.assertIn(str(where), err, "the message names the folders looked in")
                 self.assertIn(says, err)
                 self.assertEqual(self.desktop.windows(TITLE), [])
 

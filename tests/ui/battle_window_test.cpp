@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +46,7 @@ private slots:
     void ctrlXInAnEditBoxExitsInsteadOfCutting();
     void enterPressesOkOnlyWhenItHasTheFocus();
     void handlerErrorIsShownAndTheWindowGoesOn();
+    void startUpFailureIsShownAndEndsTheGame();
     void windowSpansTheWorkAreaAndFitsItsControls();
     void screenReadersHearWhatEachFieldIsAndWhatItHolds();
 
@@ -275,6 +277,32 @@ void BattleWindowTest::handlerErrorIsShownAndTheWindowGoesOn()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F2);
     QCOMPARE(text("user_log"), QStringLiteral("Ви розпочали нову гру. Приємної гри. :)"));
+}
+
+void BattleWindowTest::startUpFailureIsShownAndEndsTheGame()
+{
+    // A failure after the battle window is made and before the loop runs.
+    QString shownText, shownTitle;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    auto &app = *qobject_cast<QApplication *>(QCoreApplication::instance());
+    const int code = runGame(app, [] { throw std::runtime_error("no room for the About box"); });
+    closer.stop();
+    QCOMPARE(code, 1);
+    QCOMPARE(shownText, QStringLiteral("Гру не вдалося запустити: no room for the About box."));
+    QCOMPARE(shownTitle, QStringLiteral("battle_window_test"));
+    // The failed start's windows are gone: only this test's own battle window is left.
+    int battleWindows = 0;
+    for (QWidget *each : QApplication::topLevelWidgets())
+        battleWindows += qobject_cast<Tindex *>(each) != nullptr;
+    QCOMPARE(battleWindows, 1);
 }
 
 void BattleWindowTest::windowSpansTheWorkAreaAndFitsItsControls()

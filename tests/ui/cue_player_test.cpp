@@ -63,7 +63,7 @@ void SoundCueTest::refusesWhatIsNoSound_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "no-such-file.wav" << "no such file";
+    QTest::newRow("missing") << "no-such-file.wav" << "такого файлу немає";
     QTest::newRow("zero bytes") << "empty.wav" << "empty.wav";
     QTest::newRow("text") << "not-a-sound.wav" << "not-a-sound.wav";
     QTest::newRow("truncated header") << "truncated-header.wav" << "truncated-header.wav";
@@ -82,10 +82,13 @@ void SoundCueTest::refusesWhatIsNoSound()
         QFAIL("opened a file that is no sound");
     } catch (const SoundError &error) {
         const QString text = QString::fromUtf8(error.what());
-        QVERIFY2(text.contains(QStringLiteral("\"data\\") + file + QLatin1Char('"')), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Не вдалося відкрити звук «data\\") + file + QStringLiteral("»")),
+                 qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
-        // The decoder's or our reason follows the file: more than just the name.
-        QVERIFY2(text.size() > 40 + file.size(), qPrintable(text));
+        // The folder looked in, then the decoder's or our own reason.
+        QVERIFY2(text.contains(QDir::toNativeSeparators(QStringLiteral(TEST_DATA_DIR "/.."))), qPrintable(text));
+        const qsizetype reasonAt = text.indexOf(QStringLiteral("Причина: "));
+        QVERIFY2(reasonAt > 0 && text.size() - reasonAt > 12, qPrintable(text));
     }
     QVERIFY(!cue.isOpen());
     cue.play(); // an unopened cue is silent, not a crash
