@@ -5,7 +5,33 @@
 #include "label_fit.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// The panes name what each build is made of: a line marked "[qt] " is this
+// build's, one marked for another front end ("[win32] ", ...) is left out.
+QString thisBuildsLines(const QString &text)
+{
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const qsizetype close = line.startsWith(QLatin1Char('[')) ? line.indexOf(QLatin1String("] ")) : -1;
+        const QStringView tag = close > 1 ? QStringView(line).mid(1, close - 1) : QStringView();
+        const bool marked = !tag.isEmpty() && std::all_of(tag.begin(), tag.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c.isDigit();
+        });
+        if (!marked)
+            kept << line;
+        else if (tag == QLatin1String("qt"))
+            kept << line.mid(close + 2);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -17,8 +43,10 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    for (QWidget *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
+    for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor}) {
+        pane->setPlainText(thisBuildsLines(pane->toPlainText()));
         pane->installEventFilter(this);
+    }
     ui.Button1->setFocus();
 }
 

@@ -32,6 +32,7 @@ private slots:
     void paneButtonsLeaveExactlyOnePane_data();
     void paneButtonsLeaveExactlyOnePane();
     void rulesPaneHoldsTheSevenLines();
+    void panesNameOnlyWhatThisBuildIsMadeOf();
     void reopeningKeepsThePaneAndTheFocus();
     void enterInATextPaneDoesNotPressOk();
     void menuShortcutsWorkWhileTheBoxHasTheFocus();
@@ -177,6 +178,19 @@ void AboutBoxTest::rulesPaneHoldsTheSevenLines()
     QVERIFY(inBox<QPlainTextEdit>("help")->toPlainText().startsWith(QStringLiteral("Якщо ви зайшли сюди, вам це цікаво. :)\n")));
     QCOMPARE(inBox<QPlainTextEdit>("help")->toPlainText().count(QLatin1Char('\n')), 6);
     QCOMPARE(inBox<QPlainTextEdit>("avtor")->toPlainText().count(QLatin1Char('\n')), 9);
+}
+
+void AboutBoxTest::panesNameOnlyWhatThisBuildIsMadeOf()
+{
+    const QString author = inBox<QPlainTextEdit>("avtor")->toPlainText();
+    const QString thanks = inBox<QPlainTextEdit>("thanks")->toPlainText();
+    QVERIFY2(author.contains(QStringLiteral("з бібліотекою Qt")), qPrintable(author));
+    for (const char *used : {"Qt —", "libsndfile", "PulseAudio", "Liberation"})
+        QVERIFY2(thanks.contains(QString::fromUtf8(used)), used);
+    for (const QString &pane : {author, thanks}) {
+        for (const char *notHere : {"Win32", "MCI", "MinGW", "Wine", "NSIS", "Qt Multimedia", "SoX", "[qt]", "[win32]"})
+            QVERIFY2(!pane.contains(QString::fromUtf8(notHere)), notHere);
+    }
 }
 
 void AboutBoxTest::reopeningKeepsThePaneAndTheFocus()
