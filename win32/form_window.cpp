@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "form_window.h"
 
+#include "accessible_name.h"
+#include "dpi.h"
+#include "system_paths.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -44,9 +48,7 @@ std::string narrow(std::wstring_view text)
 
 std::wstring applicationTitle()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
+    std::wstring name = programPath();
     name = name.substr(name.find_last_of(L"\\/") + 1);
     name = name.substr(0, name.find(L'.'));
     if (name.size() > 1)
@@ -73,42 +75,42 @@ MONITORINFO monitorOf(HWND window)
 FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
     : form_(form), instance_(instance)
 {
-    icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    icon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0)));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &FormWindow::windowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = icon_;
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = form.class_name;
     RegisterClassExW(&windowClass); // a second window of the class finds it registered
 
-    HMENU menu = form.menu_count ? createMenu() : nullptr;
+    // The window owns its menu once it exists; until then, this does.
+    OwnedMenu menu(form.menu_count ? createMenu() : nullptr);
     // No WS_CLIPCHILDREN: a group box leaves its inside for the window to paint.
-    hwnd_ = CreateWindowExW(exStyle, form.class_name, form.caption, style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, form.width, form.height, owner, menu, instance, this);
-    if (!hwnd_)
+    window_.reset(CreateWindowExW(exStyle, form.class_name, form.caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  form.width, form.height, owner, menu.get(), instance, this));
+    if (!window_)
         throw std::runtime_error("cannot create the window " + std::string(form.name));
-    dpi_ = GetDpiForWindow(hwnd_);
+    menu.release();
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    dpi_ = dpiFunctions().forWindow(hwnd_);
     makeFonts();
     createControls(instance);
     layout();
 }
 
-FormWindow::~FormWindow()
+FormWindow::~FormWindow() = default;
+
+void FormWindow::WindowRelease::operator()(HWND hwnd) const
 {
-    if (hwnd_) {
-        RemovePropW(hwnd_, selfProperty);
-        DestroyWindow(hwnd_);
-    }
-    freeFonts();
-    for (const auto &[colour, each] : fixedBrushes_)
-        DeleteObject(each);
-    if (icon_)
-        DestroyIcon(icon_);
+    // Messages of its last moments go to the default procedure, not to a
+    // window object that is being taken apart.
+    RemovePropW(hwnd, selfProperty);
+    if (IsWindow(hwnd))
+        DestroyWindow(hwnd);
 }
 
 LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -122,8 +124,10 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, 
     if (!self)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        // Destroyed from outside (with its owner): nothing is left to destroy.
         RemovePropW(hwnd, selfProperty);
         self->hwnd_ = nullptr;
+        (void)self->window_.release();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     return self->handle(message, wParam, lParam);
@@ -188,7 +192,8 @@ void FormWindow::createControls(HINSTANCE instance)
             break;
         case form::Kind::push_button:
             windowClass = L"BUTTON";
-            style |= c.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            // It tells when it takes and loses the focus, for the default border.
+            style |= (c.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY;
             break;
         }
         if (c.tab >= 0) {
@@ -203,8 +208,8 @@ void FormWindow::createControls(HINSTANCE instance)
         controls_[i] = control;
         for (std::size_t item = 0; item < c.item_count; ++item)
             SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items[item]));
-        if (c.accessible_name)
-            SetPropW(control, L"AccessibleName", const_cast<wchar_t *>(c.accessible_name));
+        if (c.accessible_name && !setAccessibleName(control, c.accessible_name))
+            throw std::runtime_error("cannot name the control " + std::string(c.name) + " for screen readers");
         // Later controls of the description lie on top, as the panes of the About box do.
         SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -214,33 +219,28 @@ void FormWindow::createControls(HINSTANCE instance)
 
 void FormWindow::makeFonts()
 {
-    freeFonts();
     const auto create = [&](int points, bool bold) {
         // The design's font is a Cyrillic bitmap font at 96 dpi; asking for its
         // character set picks the face that has the letters.
-        return CreateFontW(-MulDiv(points, static_cast<int>(dpi_), 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
-                           FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, form_.font_family);
+        return OwnedFont(CreateFontW(-MulDiv(points, static_cast<int>(dpi_), 72), 0, 0, 0,
+                                     bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_SWISS, form_.font_family));
     };
-    font_ = create(form_.points, false);
-    controlFonts_.assign(form_.control_count, nullptr);
+    // The controls still use the old fonts until layout() hands them the new.
+    std::vector<OwnedFont> fonts(form_.control_count);
     for (std::size_t i = 0; i < form_.control_count; ++i) {
         const form::Control &c = form_.controls[i];
         if (c.points || c.bold)
-            controlFonts_[i] = create(c.points ? c.points : form_.points, c.bold);
+            fonts[i] = create(c.points ? c.points : form_.points, c.bold);
     }
-}
-
-void FormWindow::freeFonts()
-{
-    for (HFONT each : controlFonts_) {
-        if (each)
-            DeleteObject(each);
-    }
-    controlFonts_.clear();
-    if (font_)
-        DeleteObject(font_);
-    font_ = nullptr;
+    OwnedFont font = create(form_.points, false);
+    retiredFonts_.clear();
+    retiredFonts_.push_back(std::move(font_));
+    for (OwnedFont &each : controlFonts_)
+        retiredFonts_.push_back(std::move(each));
+    font_ = std::move(font);
+    controlFonts_ = std::move(fonts);
 }
 
 // Every control at its design place scaled to the DPI; labels take the width of
@@ -251,7 +251,7 @@ void FormWindow::layout()
     for (std::size_t i = 0; i < form_.control_count; ++i) {
         const form::Control &c = form_.controls[i];
         HWND control = controls_[i];
-        HFONT font = controlFonts_[i] ? controlFonts_[i] : font_;
+        HFONT font = controlFonts_[i] ? controlFonts_[i].get() : font_.get();
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         int width = scaled(c.width);
         int height = scaled(c.height);
@@ -274,13 +274,17 @@ void FormWindow::layout()
         }
         SetWindowPos(control, nullptr, scaled(c.x), scaled(c.y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.kind == form::Kind::drop_down_list) {
-            // The closed box keeps its design height; the items are measured in WM_MEASUREITEM.
-            const int border = GetSystemMetricsForDpi(SM_CYEDGE, dpi_) * 3;
+            // The closed box keeps its design height. A variable-height list
+            // keeps a height for each item, measured in WM_MEASUREITEM when
+            // added: each is set again for the current DPI.
+            const int border = dpiFunctions().systemMetric(SM_CYEDGE, dpi_) * 3;
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(c.height) - border);
-            SendMessageW(control, CB_SETITEMHEIGHT, 0, scaled(itemHeight));
+            for (std::size_t item = 0; item < c.item_count; ++item)
+                SendMessageW(control, CB_SETITEMHEIGHT, item, scaled(itemHeight));
         }
     }
     ReleaseDC(hwnd_, dc);
+    retiredFonts_.clear(); // no control uses them any more
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -366,10 +370,10 @@ HBRUSH FormWindow::brush(const form::Colour &colour, int fallbackSystemColour)
     if (colour.source == form::Colour::Source::none)
         return GetSysColorBrush(fallbackSystemColour);
     const COLORREF value = colourOf(colour, fallbackSystemColour);
-    HBRUSH &cached = fixedBrushes_[value];
+    OwnedBrush &cached = fixedBrushes_[value];
     if (!cached)
-        cached = CreateSolidBrush(value);
-    return cached;
+        cached.reset(CreateSolidBrush(value));
+    return cached.get();
 }
 
 LRESULT FormWindow::controlColour(HDC dc, HWND control)
@@ -401,20 +405,23 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
     const form::Control &c = form_.controls[i];
     RECT area = item.rcItem;
     if (c.kind == form::Kind::image) {
-        DrawIconEx(item.hDC, area.left, area.top, icon_, area.right - area.left, area.bottom - area.top, 0,
+        DrawIconEx(item.hDC, area.left, area.top, icon_.get(), area.right - area.left, area.bottom - area.top, 0,
                    nullptr, DI_NORMAL);
         return;
     }
     // A selector's item: its text, in the highlight colours when selected.
     const bool selected = (item.itemState & ODS_SELECTED) && item.itemID != static_cast<UINT>(-1);
     FillRect(item.hDC, &area, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : brush(c.background, COLOR_WINDOW));
-    if (item.itemID != static_cast<UINT>(-1)) {
-        wchar_t text[128] = {};
-        SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
+    const LRESULT length = item.itemID != static_cast<UINT>(-1)
+        ? SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0) : CB_ERR;
+    if (length != CB_ERR) {
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const LRESULT got = SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         area.left += scaled(textIndent);
-        DrawTextW(item.hDC, text, -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(item.hDC, text.c_str(), got == CB_ERR ? 0 : static_cast<int>(got), &area,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
@@ -442,6 +449,20 @@ void FormWindow::tab(bool back)
                 SendMessageW(next, EM_SETSEL, 0, -1); // as a dialog selects an edit box's text
             return;
         }
+    }
+}
+
+void FormWindow::showDefaultBorder(HWND focused)
+{
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        const form::Control &c = form_.controls[i];
+        if (c.kind != form::Kind::push_button)
+            continue;
+        const bool border = focused ? controls_[i] == focused : c.default_button;
+        const LONG_PTR style = GetWindowLongPtrW(controls_[i], GWL_STYLE);
+        const bool has = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (border != has)
+            SendMessageW(controls_[i], BM_SETSTYLE, (border ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
     }
 }
 
@@ -493,9 +514,15 @@ LRESULT FormWindow::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
         const int id = LOWORD(wParam);
         const auto control = static_cast<std::size_t>(id - form::first_control_id);
         const auto command = static_cast<std::size_t>(id - form::first_command_id);
-        if (lParam && HIWORD(wParam) == BN_CLICKED && id >= form::first_control_id && control < clicks_.size()
-            && clicks_[control]) {
+        // A button that reports its focus reports a second quick click as a
+        // double click, and not as a click: it is one press all the same.
+        const bool clicked = HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED;
+        if (lParam && clicked && id >= form::first_control_id && control < clicks_.size() && clicks_[control]) {
             runHandler(clicks_[control]);
+            return 0;
+        }
+        if (lParam && (HIWORD(wParam) == BN_SETFOCUS || HIWORD(wParam) == BN_KILLFOCUS)) {
+            showDefaultBorder(HIWORD(wParam) == BN_SETFOCUS ? reinterpret_cast<HWND>(lParam) : nullptr);
             return 0;
         }
         if (!lParam && id >= form::first_command_id && command < commands_.size() && commands_[command]) {
@@ -526,12 +553,18 @@ LRESULT FormWindow::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd_, focus))
                 focusBeforeDeactivation_ = focus;
-        } else if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_)) {
-            SetFocus(focusBeforeDeactivation_);
-            return 0;
+        } else {
+            // The active window comes in front of the program's others. Windows
+            // does so itself; under a window manager that keeps owned windows
+            // in its own order (Wine's), the program has to ask.
+            SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            if (focusBeforeDeactivation_ && IsWindow(focusBeforeDeactivation_)) {
+                SetFocus(focusBeforeDeactivation_);
+                return 0;
+            }
         }
         break;
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED: { // Windows 8.1 and later
         dpi_ = HIWORD(wParam);
         makeFonts();
         layout();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "form_table.h"
+#include "handles.h"
 
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 std::wstring widen(std::string_view utf8);
@@ -22,6 +24,19 @@ std::string narrow(std::wstring_view text);
 std::wstring applicationTitle();
 // A modal error box with the text, a full stop added when it has none.
 void showError(HWND owner, std::string_view utf8);
+
+// A window's handlers by name, as its form names them.
+template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
+
+template <typename Window, std::size_t count>
+std::function<void()> handlerNamed(Window *window, const HandlerTable<Window> (&table)[count], std::string_view name)
+{
+    for (const auto &[each, member] : table) {
+        if (each == name)
+            return [window, member = member] { (window->*member)(); };
+    }
+    return {};
+}
 // The monitor a window is on, or the nearest, with its work area.
 MONITORINFO monitorOf(HWND window);
 
@@ -42,6 +57,7 @@ public:
 
 protected:
     // Registers the class and creates the window (hidden) and its controls.
+    // Throws when they cannot be made; the window is gone again by then.
     FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner);
     // Binds every on_click of the table to the handler of that name; a name
     // without a handler is an error, raised while the window is created.
@@ -67,7 +83,6 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls(HINSTANCE instance);
     void makeFonts();
-    void freeFonts();
     HBRUSH brush(const form::Colour &colour, int fallbackSystemColour);
     COLORREF colourOf(const form::Colour &colour, int fallbackSystemColour) const;
     HMENU createMenu();
@@ -75,15 +90,26 @@ private:
     void measureItem(MEASUREITEMSTRUCT &item) const;
     void drawItem(const DRAWITEMSTRUCT &item);
     void tab(bool back);
+    // A dialog's rule: the focused push button shows the default border, and
+    // the form's default button shows it while no other button has the focus.
+    void showDefaultBorder(HWND button);
 
-    HWND hwnd_ = nullptr;
+    // Destroys the window before the fonts and brushes its controls use.
+    struct WindowRelease {
+        void operator()(HWND hwnd) const;
+    };
+
     HINSTANCE instance_ = nullptr;
     UINT dpi_ = 96;
-    HFONT font_ = nullptr;
-    std::vector<HFONT> controlFonts_; // by the table's index; null: the window's font
-    std::map<COLORREF, HBRUSH> fixedBrushes_;
+    OwnedIcon icon_;
+    OwnedIcon smallIcon_;
+    OwnedFont font_;
+    std::vector<OwnedFont> controlFonts_; // by the table's index; null: the window's font
+    std::vector<OwnedFont> retiredFonts_; // the last DPI's, until the controls have the new ones
+    std::map<COLORREF, OwnedBrush> fixedBrushes_;
     std::vector<std::function<void()>> clicks_;     // by the table's index
     std::vector<std::function<void()>> commands_;   // by the menu's index
     std::vector<std::size_t> tabOrder_;             // the table's indexes, in tab order
-    HICON icon_ = nullptr;
+    HWND hwnd_ = nullptr;                           // while the window lives
+    std::unique_ptr<std::remove_pointer_t<HWND>, WindowRelease> window_;
 };

@@ -2,6 +2,8 @@
 #include "mci_cue.h"
 
 #include "form_window.h"
+#include "startup_messages.h"
+#include "system_paths.h"
 
 namespace {
 
@@ -13,33 +15,52 @@ std::wstring errorText(MCIERROR code)
     return text;
 }
 
-std::wstring folderOf(const std::wstring &path)
+DWORD attributesOf(const std::wstring &path)
 {
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
+    return GetFileAttributesW(path.c_str());
 }
 
 bool isFile(const std::wstring &path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = attributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isFolder(const std::wstring &path)
+{
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> narrowed(const std::vector<std::wstring> &texts)
+{
+    std::vector<std::string> out;
+    for (const std::wstring &each : texts)
+        out.push_back(narrow(each));
+    return out;
 }
 
 } // namespace
 
-std::wstring findSoundFile(const std::wstring &name)
+SoundLookup findSoundFile(const std::wstring &name)
 {
-    wchar_t cwd[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, cwd);
-    std::wstring here = cwd;
+    SoundLookup found;
+    std::wstring here = currentDirectory();
     if (!here.empty() && here.back() != L'\\')
         here += L'\\';
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    for (const std::wstring &folder : {here, folderOf(program)}) {
-        if (isFile(folder + name))
-            return folder + name;
+    found.folders.push_back(here);
+    const std::wstring beside = folderOf(programPath());
+    if (!beside.empty() && CompareStringOrdinal(beside.c_str(), -1, here.c_str(), -1, TRUE) != CSTR_EQUAL)
+        found.folders.push_back(beside);
+    const std::wstring folderName = name.substr(0, name.find(L'\\'));
+    for (const std::wstring &folder : found.folders) {
+        found.folderFound = found.folderFound || isFolder(folder + folderName);
+        if (found.path.empty() && isFile(folder + name))
+            found.path = folder + name;
     }
-    return here + name;
+    if (found.path.empty())
+        found.path = here + name;
+    return found;
 }
 
 MciCue::~MciCue()
@@ -52,14 +73,17 @@ MciCue::~MciCue()
 
 void MciCue::open(const std::wstring &name)
 {
-    const std::wstring path = findSoundFile(name);
+    const SoundLookup found = findSoundFile(name);
+    const std::vector<std::string> folders = narrowed(found.folders);
+    if (!found.folderFound)
+        throw SoundError(duel::startup::no_sounds_folder(folders));
     MCI_OPEN_PARMSW parameters{};
     parameters.lpstrDeviceType = L"waveaudio";
-    parameters.lpstrElementName = path.c_str();
-    lastResult_ = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT,
-                                  reinterpret_cast<DWORD_PTR>(&parameters));
-    if (lastResult_)
-        throw SoundError(narrow(L"Cannot open the sound \"" + name + L"\": " + path + L": " + errorText(lastResult_)));
+    parameters.lpstrElementName = found.path.c_str();
+    const MCIERROR result = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT,
+                                            reinterpret_cast<DWORD_PTR>(&parameters));
+    if (result)
+        throw SoundError(duel::startup::sound_failure(narrow(name), folders, narrow(errorText(result))));
     device_ = parameters.wDeviceID;
     MCI_SET_PARMS format{};
     format.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
@@ -70,8 +94,7 @@ DWORD_PTR MciCue::status(DWORD item)
 {
     MCI_STATUS_PARMS parameters{};
     parameters.dwItem = item;
-    lastResult_ = mciSendCommandW(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
-                                  reinterpret_cast<DWORD_PTR>(&parameters));
+    mciSendCommandW(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&parameters));
     return parameters.dwReturn;
 }
 
@@ -91,5 +114,5 @@ void MciCue::play()
     MCI_PLAY_PARMS parameters{};
     parameters.dwCallback = reinterpret_cast<DWORD_PTR>(notify_);
     // Without MCI_WAIT: the sound goes on in the system's media service.
-    lastResult_ = mciSendCommandW(device_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&parameters));
+    mciSendCommandW(device_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&parameters));
 }

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class SoundError : public std::runtime_error {
 public:
@@ -16,31 +17,32 @@ public:
 };
 
 // Where a cue's file is, given as the game names it ("sounds\Lose.wav"): in the
-// working directory, else beside the program; the first when it is in neither.
-std::wstring findSoundFile(const std::wstring &name);
+// working directory, else beside the program.
+struct SoundLookup {
+    std::wstring path;                // the first folder's when it is in neither
+    std::vector<std::wstring> folders; // where it was looked for, in order
+    bool folderFound = false;          // whether any of them has the "sounds" folder
+};
+SoundLookup findSoundFile(const std::wstring &name);
 
 class MciCue {
 public:
-    // `notify` receives the device's completion notices.
+    // `notify` receives the device's completion notices (MM_MCINOTIFY).
     explicit MciCue(HWND notify) : notify_(notify) {}
     MciCue(const MciCue &) = delete;
     MciCue &operator=(const MciCue &) = delete;
     ~MciCue();
 
     // Opens the file on a device of its own; throws SoundError with the file's
-    // name, its path and the system's reason.
+    // name, the folders it was looked for in and the system's reason.
     void open(const std::wstring &name);
     // Starts the cue from the beginning once it has played out; while it still
-    // sounds it goes on. Returns at once.
+    // sounds it goes on. Returns at once; a play that fails is silent.
     void play();
-
-    bool isOpen() const { return device_ != 0; }
-    MCIERROR lastResult() const { return lastResult_; }
 
 private:
     DWORD_PTR status(DWORD item);
 
     HWND notify_;
     MCIDEVICEID device_ = 0;
-    MCIERROR lastResult_ = 0;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "win_about_box.h"
 
+#include "dpi.h"
+
 namespace {
 
 constexpr DWORD boxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -8,8 +10,8 @@ constexpr DWORD boxExStyle = WS_EX_DLGMODALFRAME;
 
 } // namespace
 
-TAboutBox::TAboutBox(HINSTANCE instance, HWND battleWindow)
-    : FormWindow(instance, form::AboutBox, boxStyle, boxExStyle, battleWindow)
+TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
+    : FormWindow(instance, form::AboutBox, boxStyle, boxExStyle, application), battleWindow_(battleWindow)
 {
     bindHandlers();
     SetWindowTextW(control("Version"), widen(ZOVRYN_VERSION).c_str());
@@ -19,17 +21,12 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND battleWindow)
 
 std::function<void()> TAboutBox::handler(std::string_view name)
 {
-    if (name == "OKButtonClick")
-        return [this] { OKButtonClick(); };
-    if (name == "Button1Click")
-        return [this] { Button1Click(); };
-    if (name == "Button2Click")
-        return [this] { Button2Click(); };
-    if (name == "Button3Click")
-        return [this] { Button3Click(); };
-    if (name == "Button5Click")
-        return [this] { Button5Click(); };
-    return {};
+    static constexpr HandlerTable<TAboutBox> handlers[] = {
+        {"OKButtonClick", &TAboutBox::OKButtonClick}, {"Button1Click", &TAboutBox::Button1Click},
+        {"Button2Click", &TAboutBox::Button2Click},   {"Button3Click", &TAboutBox::Button3Click},
+        {"Button5Click", &TAboutBox::Button5Click},
+    };
+    return handlerNamed(this, handlers, name);
 }
 
 LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -40,8 +37,8 @@ LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam && !shownBefore_) {
             shownBefore_ = true;
             RECT client{0, 0, scaled(form_.width), scaled(form_.height)};
-            AdjustWindowRectExForDpi(&client, boxStyle, FALSE, boxExStyle, dpi());
-            const RECT area = monitorOf(GetWindow(hwnd(), GW_OWNER)).rcWork;
+            dpiFunctions().adjustWindowRect(&client, boxStyle, FALSE, boxExStyle, dpi());
+            const RECT area = monitorOf(battleWindow_).rcWork;
             const int width = client.right - client.left;
             const int height = client.bottom - client.top;
             SetWindowPos(hwnd(), nullptr, area.left + (area.right - area.left - width) / 2,

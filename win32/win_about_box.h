@@ -8,7 +8,9 @@
 
 class TAboutBox : public FormWindow {
 public:
-    TAboutBox(HINSTANCE instance, HWND battleWindow);
+    // Owned by the application window, beside the battle window: either can
+    // be in front. It opens centred on the battle window's monitor.
+    TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow);
 
     void OKButtonClick();
     void Button1Click();
@@ -23,5 +25,6 @@ protected:
 private:
     void showOnly(const char *pane);
 
+    HWND battleWindow_;
     bool shownBefore_ = false;
 };

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "win_battle_window.h"
 
+#include "dpi.h"
+
 #include <vector>
 
-Tindex::Tindex(HINSTANCE instance)
-    : FormWindow(instance, form::index, WS_OVERLAPPEDWINDOW, 0, nullptr)
+Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
+    : FormWindow(instance, form::index, WS_OVERLAPPEDWINDOW, 0, application.hwnd()), application_(application)
 {
     bindHandlers();
     // The engine's controls are looked up once, so a form without one fails here.
@@ -20,7 +22,9 @@ Tindex::Tindex(HINSTANCE instance)
             keys.push_back({static_cast<BYTE>(FVIRTKEY | item.modifiers), static_cast<WORD>(item.key),
                             static_cast<WORD>(form::first_command_id + static_cast<int>(i))});
     }
-    accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+    if (!accelerators_)
+        throw std::runtime_error("cannot make the menu's shortcuts");
 
     for (const duel::SoundCue each : duel::all_cues) {
         auto cue = std::make_unique<MciCue>(hwnd());
@@ -30,23 +34,15 @@ Tindex::Tindex(HINSTANCE instance)
     SetFocus(control("Health_user_text"));
 }
 
-Tindex::~Tindex()
-{
-    if (accelerators_)
-        DestroyAcceleratorTable(accelerators_);
-}
-
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    if (name == "N2Click")
-        return [this] { N2Click(); };
-    if (name == "OkClick")
-        return [this] { OkClick(); };
-    if (name == "new_gameClick")
-        return [this] { new_gameClick(); };
-    if (name == "N4Click")
-        return [this] { N4Click(); };
-    return {};
+    static constexpr HandlerTable<Tindex> handlers[] = {
+        {"N2Click", &Tindex::N2Click},
+        {"OkClick", &Tindex::OkClick},
+        {"new_gameClick", &Tindex::new_gameClick},
+        {"N4Click", &Tindex::N4Click},
+    };
+    return handlerNamed(this, handlers, name);
 }
 
 void Tindex::show()
@@ -62,7 +58,7 @@ RECT Tindex::fittedFrame() const
 {
     const RECT area = monitorOf(hwnd()).rcWork;
     RECT frame{0, 0, 0, fittedClient().cy};
-    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi());
+    dpiFunctions().adjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0, dpi());
     return {area.left, area.top, area.right, area.top + (frame.bottom - frame.top)};
 }
 
@@ -92,6 +88,18 @@ LRESULT Tindex::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_SYSCOMMAND:
+        // Minimizing the battle window minimizes the program, the About box
+        // with it; the window keeps its place for when it comes back.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            application_.minimize();
+            return 0;
+        }
+        break;
+    case MM_MCINOTIFY:
+        // A cue's end needs nothing done: the next request asks the device
+        // whether it still plays and where it stands.
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd());
         return 0;

@@ -3,9 +3,11 @@
 // strike button and the menu. It shows the duel; the engine decides it.
 #pragma once
 
+#include "application_window.h"
 #include "battle_view.h"
 #include "duel.h"
 #include "form_window.h"
+#include "handles.h"
 #include "mci_cue.h"
 
 #include <array>
@@ -14,13 +16,13 @@
 class Tindex : public FormWindow, public duel::BattleView {
 public:
     // Opens the four sound cues; throws SoundError when one cannot be opened.
-    explicit Tindex(HINSTANCE instance);
-    ~Tindex() override;
+    // The application window owns it and stands for it on the taskbar.
+    Tindex(HINSTANCE instance, ApplicationWindow &application);
 
     // What "Про" shows; the window does not own it.
     void setAboutBox(FormWindow *aboutBox) { aboutBox_ = aboutBox; }
     // The menu's shortcuts, offered every key press before any control sees it.
-    HACCEL accelerators() const { return accelerators_; }
+    HACCEL accelerators() const { return accelerators_.get(); }
     // Shown maximized: across the top of the work area, only as tall as the controls reach.
     void show();
 
@@ -45,6 +47,7 @@ private:
     std::array<HWND, std::size(duel::all_fields)> fields_{}; // by duel::Field
     std::array<HWND, std::size(duel::all_selectors)> selectors_{}; // by duel::Selector
     std::array<std::unique_ptr<MciCue>, std::size(duel::all_cues)> cues_;
+    ApplicationWindow &application_;
     FormWindow *aboutBox_ = nullptr;
-    HACCEL accelerators_ = nullptr;
+    OwnedAccelerators accelerators_;
 };

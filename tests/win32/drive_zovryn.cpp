@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -198,6 +200,30 @@ public:
     }
     DWORD thread() const { return process_.dwThreadId; }
 
+    // The program's windows that get a taskbar button by the Windows rule:
+    // visible and unowned, or marked as an application window; never a tool window.
+    std::vector<HWND> taskbarWindows() const
+    {
+        struct Search {
+            DWORD pid;
+            std::vector<HWND> found;
+        } search{process_.dwProcessId, {}};
+        EnumWindows(
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto *s = reinterpret_cast<Search *>(data);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                const LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+                const bool button = IsWindowVisible(hwnd) && (!GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_APPWINDOW))
+                    && !(ex & WS_EX_TOOLWINDOW);
+                if (pid == s->pid && button)
+                    s->found.push_back(hwnd);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
     HWND focus() const
     {
         GUITHREADINFO info{};
@@ -278,6 +304,21 @@ public:
 
     void press() { whileUserLogChanges([&] { click(control("Ok")); }); }
 
+    // The one taskbar button's window: the application's, captioned by the
+    // program file's name; both windows are owned by it.
+    HWND application(const std::string &caption = "zovryn") const
+    {
+        const std::vector<HWND> buttons = game_.taskbarWindows();
+        check(buttons.size() == 1, std::to_string(buttons.size()) + " windows get a taskbar button, not one");
+        const std::string shown = narrow(textOf(buttons[0]));
+        check(shown == caption, "the taskbar button says \"" + shown + "\", not \"" + caption + "\"");
+        check(GetWindow(main_, GW_OWNER) == buttons[0], "the battle window is not the application's");
+        RECT r;
+        GetWindowRect(buttons[0], &r);
+        check(r.right == r.left && r.bottom == r.top, "the application window has a size");
+        return buttons[0];
+    }
+
 private:
     Game &game_;
     HWND main_;
@@ -350,9 +391,60 @@ void duels(Game &game, const std::wstring &transcript)
     std::printf("ok: Ctrl+X in user_log ends the program with 0\n");
 }
 
+bool hasDefaultBorder(HWND button)
+{
+    return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+void expectDefaultBorder(Battle &battle, const char *button)
+{
+    for (const char *each : {"Button1", "Button2", "Button3", "Button5", "OKButton"}) {
+        const bool wanted = std::string(each) == button;
+        check(waitFor([&] { return hasDefaultBorder(battle.inAbout(each)) == wanted; }, 3000),
+              std::string(each) + (wanted ? " lacks" : " shows") + " the default border");
+    }
+}
+
+// The top-level window a point of the screen shows.
+HWND topAt(POINT point)
+{
+    HWND at = WindowFromPoint(point);
+    return at ? GetAncestor(at, GA_ROOT) : nullptr;
+}
+
+// Every named control tells a screen reader its name through Active Accessibility.
+void accessibleNames(const Battle &battle)
+{
+    int named = 0;
+    for (std::size_t i = 0; i < form::index.control_count; ++i) {
+        const form::Control &c = form::index.controls[i];
+        if (!c.accessible_name)
+            continue;
+        IAccessible *object = nullptr;
+        const HRESULT found = AccessibleObjectFromWindow(battle.control(c.name), DWORD(OBJID_CLIENT),
+                                                         __uuidof(IAccessible), reinterpret_cast<void **>(&object));
+        check(SUCCEEDED(found) && object, std::string("no accessible object for ") + c.name + ": error "
+                                              + std::to_string(static_cast<unsigned long>(found)));
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        const HRESULT asked = object->get_accName(self, &name);
+        const std::wstring said = SUCCEEDED(asked) && name ? std::wstring(name, SysStringLen(name)) : L"";
+        SysFreeString(name);
+        object->Release();
+        check(said == c.accessible_name, std::string(c.name) + " is named \"" + narrow(said) + "\", not \""
+                                             + narrow(c.accessible_name) + "\"");
+        ++named;
+    }
+    check(named >= 10, "only " + std::to_string(named) + " controls have a name of their own"); // fields, selectors
+    std::printf("ok: every edit box and selector tells a screen reader its own name\n");
+}
+
 void keyboard(Game &game)
 {
     Battle battle(game);
+    accessibleNames(battle);
     const char *const order[] = {"Health_user_text", "health_user_boi_text", "user_udar_text", "udar_user_text",
                                  "health_comp_text", "health_comp_boi_text", "comp_udar_text", "udar_comp_text",
                                  "udar", "zahist", "Ok", "user_log", "comp_log"};
@@ -387,7 +479,35 @@ void keyboard(Game &game)
     HWND about = game.waitWindow(L"TAboutBox");
     check(waitFor([&] { return game.active() == about; }), "the About box is not active");
     battle.expectFocus("Button1");
-    std::printf("ok: F2 and F1 from an edit box; the About box opens with the focus on \"Автор\"\n");
+    expectDefaultBorder(battle, "Button1");
+    battle.application();
+    std::printf("ok: F2 and F1 from an edit box; the About box opens with the focus on \"Автор\", which shows "
+                "the default border; still one taskbar button\n");
+
+    // Where the box lies over the battle window, a click on the battle window
+    // brings that in front; F1 brings the box back.
+    RECT boxArea, mainArea, both;
+    GetWindowRect(about, &boxArea);
+    GetWindowRect(battle.main(), &mainArea);
+    check(IntersectRect(&both, &boxArea, &mainArea), "the About box does not overlap the battle window here");
+    const POINT overlap{(both.left + both.right) / 2, (both.top + both.bottom) / 2};
+    check(topAt(overlap) == about, "the opened About box is not in front");
+    click(battle.control("Health_user_text"));
+    const bool raised = waitFor([&] { return topAt(overlap) == battle.main() && game.active() == battle.main(); });
+    check(raised, "a click on the battle window leaves the About box in front of it");
+    battle.expectFocus("Health_user_text");
+    key(VK_F1);
+    check(waitFor([&] { return topAt(overlap) == about && game.active() == about; }),
+          "F1 did not bring the About box in front again");
+    battle.expectFocus("Button1");
+    std::printf("ok: a click on the battle window brings it in front of the box, F1 the box again\n");
+
+    // The panes name what this build is made of, and nothing else.
+    const std::wstring madeOf = textOf(battle.inAbout("avtor")) + textOf(battle.inAbout("thanks"));
+    for (const wchar_t *used : {L"Win32 API", L"MCI", L"MinGW-w64", L"Wine", L"NSIS"})
+        check(madeOf.find(used) != std::wstring::npos, "the About box does not name " + narrow(used));
+    for (const wchar_t *notHere : {L"Qt", L"libsndfile", L"PulseAudio", L"Liberation", L"SoX", L"[win32]", L"[qt]"})
+        check(madeOf.find(notHere) == std::wstring::npos, "the About box names " + narrow(notHere));
 
     // All four panes show at first, the author's on top.
     for (const char *pane : {"game", "help", "thanks", "avtor"})
@@ -416,6 +536,7 @@ void keyboard(Game &game)
     }
     key(VK_TAB); // from "Подяка!" past the hidden help pane
     battle.expectFocus("thanks");
+    expectDefaultBorder(battle, "OKButton"); // no button has the focus
     std::printf("ok: the pane buttons leave one pane each, F2 works from the box, Tab skips hidden panes\n");
 
     click(battle.inAbout("OKButton"));
@@ -424,6 +545,7 @@ void keyboard(Game &game)
     key(VK_F1);
     check(waitFor([&] { return IsWindowVisible(about) && game.active() == about; }), "F1 did not reopen the box");
     battle.expectFocus("OKButton");
+    expectDefaultBorder(battle, "OKButton");
     onlyPane("thanks");
     key(VK_RETURN);
     check(waitFor([&] { return !IsWindowVisible(about); }), "Enter on OK did not close the box");
@@ -488,12 +610,41 @@ void checkPlacement(const Battle &battle)
     std::printf("ok: the window spans the top of the work area, 477 px of client area, through maximize and restore\n");
 }
 
+// One application: minimizing the battle window takes the program, the About
+// box with it, to its taskbar button; restoring brings both back as they were,
+// and the button's "Close window" ends the game.
+void checkApplication(Battle &battle, Game &game)
+{
+    HWND app = battle.application();
+    key(VK_F1);
+    HWND about = game.waitWindow(L"TAboutBox");
+    check(waitFor([&] { return game.active() == about; }), "the About box is not active");
+    RECT placed;
+    GetWindowRect(battle.main(), &placed);
+    PostMessageW(battle.main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    check(waitFor([&] { return IsIconic(app) && !IsWindowVisible(battle.main()) && !IsWindowVisible(about); }),
+          "minimizing the battle window did not minimize the program");
+    PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    RECT now{};
+    check(waitFor([&] {
+              return !IsIconic(app) && IsWindowVisible(battle.main()) && IsWindowVisible(about)
+                  && GetWindowRect(battle.main(), &now) && EqualRect(&now, &placed) && game.active() == about;
+          }),
+          "restored, the program did not come back as it was");
+    battle.application();
+    std::printf("ok: one taskbar button, \"zovryn\"; minimized and restored as one program, placement kept\n");
+    PostMessageW(app, WM_SYSCOMMAND, SC_CLOSE, 0);
+    check(game.exited(10000), "the taskbar's close did not end the program");
+    check(game.exitCode() == 0, "the program ended with " + std::to_string(game.exitCode()));
+    std::printf("ok: the taskbar button's close ends the game with 0\n");
+}
+
 void starts(Game &game)
 {
     Battle battle(game);
     std::printf("ok: the window is up\n");
     checkPlacement(battle);
-    endWithCtrlX(game);
+    checkApplication(battle, game);
 }
 
 // Start-up must fail: a message box, no battle window, a non-zero exit.
@@ -525,6 +676,7 @@ void fault(Game &game)
 
 int wmain(int argc, wchar_t **argv)
 {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (argc < 4) {
         std::fprintf(stderr, "usage: drive_zovryn duels|keys|sounds|starts|fault GAME.exe FOLDER [TRANSCRIPT]\n");
         return 2;

@@ -24,6 +24,8 @@ from desktop import Desktop, wait_for  # noqa: E402
 
 BUILD = SOURCE = None
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
+CANNOT_OPEN = "Не вдалося відкрити звук «sounds\\"
+NO_FOLDER = "Гра не знайшла теки sounds"
 DRIVER_LIMIT = 240  # seconds; the longest scenario takes well under a minute
 
 
@@ -103,6 +105,11 @@ class Sounds(WindowsProgramTest):
 
 
 class StartUp(WindowsProgramTest):
+    def managed_windows(self):
+        """The titles of the windows the window manager frames."""
+        listed = self.desktop.run("wmctrl", "-l").stdout.splitlines()
+        return [line.split(None, 3)[3] if len(line.split(None, 3)) == 4 else "" for line in listed]
+
     def test_the_window_is_fitted_to_the_top_of_the_work_area(self):
         self.assertDriven("starts")
 
@@ -114,38 +121,62 @@ class StartUp(WindowsProgramTest):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(game.kill)
         main = self.desktop.wait_window("^Зоврин$", timeout=30)
+        # The application window holds the taskbar button and is never mapped:
+        # no title bar of it shows, and the window manager manages the battle window alone.
+        self.assertEqual(self.managed_windows(), ["Зоврин"])
+        self.assertEqual(self.desktop.windows("^zovryn$"), [])
         time.sleep(0.5)
         self.desktop.screenshot(results / "wine-battle-window.png", main)
+        # An X window manager gives an owned window the focus only when the user
+        # asks for it: a click, as a user would.
+        self.desktop.run("xdotool", "mousemove", "--window", str(main), "60", "60", "click", "1")
         self.desktop.key("F1")
         about = self.desktop.wait_window("^About$")
+        self.assertEqual(sorted(self.managed_windows()), ["About", "Зоврин"])
         time.sleep(0.5)
         self.desktop.screenshot(results / "wine-about-box.png", about)
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait(30), 0)
 
-    def test_a_start_up_fault_names_the_file_and_stops_before_any_window(self):
-        cases = [(f"{f} missing", f, "missing") for f in CUE_FILES.values()]
-        cases += [("error.WAV broken", "error.WAV", "broken"), ("the folder missing", None, "no folder")]
-        for name, file, fault in cases:
+    # Each start-up fault: the program file, what is done to its folder, and
+    # what the message must say besides the folders it looked in.
+    START_UP_FAULTS = [(f"{f} missing", "zovryn.exe", f, CANNOT_OPEN + f + "».") for f in CUE_FILES.values()] + [
+        ("error.WAV broken", "zovryn.exe", "error.WAV", CANNOT_OPEN + "error.WAV»."),
+        ("no sounds folder", "zovryn.exe", None, NO_FOLDER),
+        ("a file named sounds", "zovryn.exe", None, NO_FOLDER),
+        ("the About box fails", "startup_fault.exe", None, "Гру не вдалося запустити: "),
+    ]
+
+    def test_a_start_up_fault_is_told_in_ukrainian_and_stops_before_any_window(self):
+        for name, program, file, says in self.START_UP_FAULTS:
             with self.subTest(name):
                 folder = Path(tempfile.mkdtemp(prefix="zovryn-fault-"))
                 self.addCleanup(shutil.rmtree, folder, True)
                 # The program beside its sounds, so that only this folder is looked in.
-                shutil.copy2(self.game, folder / "zovryn.exe")
-                if fault != "no folder":
+                built = self.game if program == "zovryn.exe" else BUILD / "tests/win32" / program
+                shutil.copy2(built, folder / program)
+                if file or program != "zovryn.exe":
                     shutil.copytree(SOURCE / "sounds", folder / "sounds")
-                if fault == "missing":
+                if name.endswith("missing"):
                     (folder / "sounds" / file).unlink()
-                if fault == "broken":
+                elif name.endswith("broken"):
                     (folder / "sounds" / file).write_bytes(b"RIFF\x10\x00\x00\x00WAVEjunk" + bytes(64))
-                code, out = self.desktop.drive("fault", folder / "zovryn.exe", folder)
+                elif name == "a file named sounds":
+                    (folder / "sounds").write_bytes(b"not a folder")
+                # The driver returns only once it has seen the box and closed it.
+                code, out = self.desktop.drive("fault", folder / program, folder)
                 self.assertEqual(code, 0, out)
-                self.assertIn("caption: zovryn\n", out)  # the program file is zovryn.exe
-                self.assertIn(f"sounds\\{file or 'new_game.WAV'}", out)
-                message = out.split("message: ")[1].splitlines()[0]
-                reason = message.rsplit(": ", 1)[-1]
-                self.assertGreater(len(reason.strip(" .")), 3, f"no reason in {message!r}")
-                self.assertNotIn("exit: 0\n", out)
+                self.assertIn(f"caption: {program.split('.')[0]}\n", out)  # by the program file's name
+                message = out.split("message: ")[1].split("\nexit: ")[0]
+                self.assertIn(says, message)
+                if program == "zovryn.exe":
+                    self.assertIn(windows_path(folder) + "\\", message, "the folder looked in is named")
+                if says.startswith(CANNOT_OPEN):
+                    reason = message.split("Причина: ", 1)[1]
+                    self.assertGreater(len(reason.strip(" .")), 3, f"no reason in {message!r}")
+                if says == NO_FOLDER:
+                    self.assertIn("розпакуйте", message)
+                self.assertIn("exit: 1\n", out)
 
 
 class Installer(WindowsProgramTest):
