@@ -1,9 +1,11 @@
 ; SPDX-License-Identifier: MIT
 ; The Windows installer: the program and its sounds under Program Files, a
 ; Start-menu entry with the icon, an uninstaller, and an entry in the system's
-; list of programs. makensis gets VERSION, STAGE, ICON and OUTFILE.
+; list of programs. Installed again, it upgrades in place. It refuses 32-bit
+; Windows and a running game. makensis gets VERSION, STAGE, ICON and OUTFILE.
 Target amd64-unicode
 !include "MUI2.nsh"
+!include "x64.nsh"
 
 Name "Зоврин"
 OutFile "${OUTFILE}"
@@ -11,6 +13,7 @@ InstallDir "$PROGRAMFILES64\Zovryn"
 InstallDirRegKey HKLM "Software\Zovryn" "InstallDir"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+BrandingText " "
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -21,11 +24,50 @@ VIAddVersionKey /LANG=1058 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1058 "FileDescription" "Зоврин: встановлення"
 VIAddVersionKey /LANG=1058 "LegalCopyright" "Zovryn developers"
 
+; The finish page offers to start the game as the user, not as the installer's
+; administrator: the shell starts it.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Запустити Зоврин"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsTheUser
+
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Ukrainian"
+
+Function StartAsTheUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\zovryn.exe"'
+FunctionEnd
+
+; The game's files cannot be replaced or removed while it runs: its battle
+; window's class says it does. Asked silently, the answer is an exit code.
+!macro WaitForTheGameToEnd
+    retry:
+    FindWindow $0 "Tindex"
+    StrCmp $0 0 done
+    IfSilent 0 +3
+        SetErrorLevel 3
+        Abort
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Зоврин зараз запущено. Закрийте гру і натисніть «Повторити»." IDRETRY retry
+    SetErrorLevel 3
+    Abort
+    done:
+!macroend
+
+Function .onInit
+    ${IfNot} ${RunningX64}
+        MessageBox MB_OK|MB_ICONSTOP "Зоврин працює лише в 64-розрядній Windows, а ця Windows 32-розрядна." /SD IDOK
+        SetErrorLevel 2
+        Abort
+    ${EndIf}
+    !insertmacro WaitForTheGameToEnd
+FunctionEnd
+
+Function un.onInit
+    !insertmacro WaitForTheGameToEnd
+FunctionEnd
 
 Section "Зоврин"
     SetRegView 64

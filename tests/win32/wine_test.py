@@ -180,37 +180,66 @@ class StartUp(WindowsProgramTest):
 
 
 class Installer(WindowsProgramTest):
-    def test_silent_install_starts_the_game_and_silent_uninstall_removes_it(self):
-        env = self.desktop.env
-        prefix = Path(env["WINEPREFIX"])
+    UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+
+    def wine(self, *args, **kwargs):
+        return subprocess.run(["wine", *map(str, args)], env=self.desktop.env, capture_output=True, text=True,
+                              timeout=120, **kwargs)
+
+    def entries(self):
+        """The system's list of programs: the entries whose icon is the game's."""
+        listed = self.wine("reg", "query", self.UNINSTALL, "/s").stdout.lower()
+        return sum("displayicon" in line and "zovryn.exe" in line for line in listed.splitlines())
+
+    def test_silent_install_upgrades_in_place_refuses_a_running_game_and_uninstalls(self):
+        prefix = Path(self.desktop.env["WINEPREFIX"])
         installed = prefix / "drive_c/Program Files/Zovryn"
+        programs = prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
         shutil.rmtree(installed, ignore_errors=True)
         setup = next(BUILD.glob("zovryn-*-setup.exe"))
-        subprocess.run(["wine", str(setup), "/S"], env=env, check=True, timeout=120)
-        wait_for(lambda: (installed / "zovryn.exe").exists(), timeout=30, what="the installed program")
+
+        # Installed twice: the second upgrades the first in place.
+        for _ in range(2):
+            self.assertEqual(self.wine(setup, "/S").returncode, 0)
+            wait_for(lambda: (installed / "zovryn.exe").exists(), timeout=30, what="the installed program")
         for path in ("zovryn.exe", "uninstall.exe", "README.txt", "sounds/new_game.WAV", "sounds/Lose.wav",
                      "sounds/win_game.WAV", "sounds/error.WAV"):
             self.assertTrue((installed / path).is_file(), path)
-        menu = prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Зоврин.lnk"
-        self.assertTrue(menu.is_file(), "no Start-menu entry")
-        listed = subprocess.run(["wine", "reg", "query",
-                                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"],
-                                env=env, capture_output=True, text=True)
-        self.assertIn("DisplayName", listed.stdout)
+        self.assertEqual(sorted(p.name for p in programs.rglob("*.lnk") if "Зоврин" in p.name), ["Зоврин.lnk"])
+        self.assertEqual(self.entries(), 1, "one entry in the list of programs")
 
         # Started from its Start-menu folder's target, elsewhere than the sources.
         self.game = installed / "zovryn.exe"
         code, out = self.drive("starts", folder=installed)
         self.assertEqual(code, 0, out)
 
+        # While the game runs, neither the installer nor the uninstaller goes on;
+        # silently they say so by their exit code alone.
+        game = subprocess.Popen(["wine", str(self.game)], cwd=installed, env=self.desktop.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(game.kill)
+        main = self.desktop.wait_window("^Зоврин$", timeout=30)
+        before = (installed / "zovryn.exe").stat().st_mtime_ns
+        self.assertNotEqual(self.wine(setup, "/S").returncode, 0, "the installer went on over a running game")
+        # Run in place (_?=, unquoted, as a batch file gives it), the
+        # uninstaller's own exit code is the answer.
+        batch = Path(self.desktop.home) / "uninstall-in-place.bat"
+        batch.write_text('"C:\\Program Files\\Zovryn\\uninstall.exe" /S _?=C:\\Program Files\\Zovryn\r\n'
+                         "exit /b %errorlevel%\r\n")
+        refused = self.wine("cmd", "/c", windows_path(batch))
+        self.assertNotEqual(refused.returncode, 0, "the uninstaller went on under a running game")
+        self.assertEqual((installed / "zovryn.exe").stat().st_mtime_ns, before)
+        self.assertTrue((installed / "sounds/error.WAV").is_file())
+        self.assertIsNone(game.poll(), "the game is still running")
+        self.desktop.run("xdotool", "mousemove", "--window", str(main), "60", "60", "click", "1")
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait(30), 0)
+
         # The uninstaller runs on from a copy of itself, as on Windows.
-        subprocess.run(["wine", str(installed / "uninstall.exe"), "/S"], env=env, check=True, timeout=120)
+        self.assertEqual(self.wine(installed / "uninstall.exe", "/S").returncode, 0)
         wait_for(lambda: not installed.exists(), timeout=60, what="the program to be removed")
-        self.assertFalse(menu.exists(), "the Start-menu entry is still there")
-        listed = subprocess.run(["wine", "reg", "query",
-                                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"],
-                                env=env, capture_output=True, text=True)
-        self.assertNotIn("DisplayName", listed.stdout)
+        self.assertFalse((programs / "Зоврин.lnk").exists(), "the Start-menu entry is still there")
+        self.assertEqual(self.entries(), 0)
 
 
 def main():
