@@ -385,7 +385,7 @@ LRESULT FormWindow::controlColour(HDC dc, HWND control)
     // Edit boxes show on the window colour, read-only or not; anything else
     // without a colour of its own shows the window's background.
     const form::Colour &background = c.background.source != form::Colour::Source::none ? c.background
-        : (c.kind == form::Kind::edit || c.kind == form::Kind::text_pane) ? form::system_colour(COLOR_WINDOW)
+        : (c.kind == form::Kind::edit || c.kind == form::Kind::text_pane) ? form::system_colour(COLOR_WINDOW, 255, 255, 255)
                                                                              : form_.background;
     SetTextColor(dc, colourOf(c.text_colour, COLOR_WINDOWTEXT));
     SetBkColor(dc, colourOf(background, COLOR_BTNFACE));

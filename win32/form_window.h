@@ -28,6 +28,19 @@ void showError(HWND owner, std::string_view utf8);
 // A window's handlers by name, as its form names them.
 template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
 
+// Whether a window binds exactly the handlers its form may name, in their order.
+template <typename Window, std::size_t count, std::size_t named>
+constexpr bool bindsExactly(const HandlerTable<Window> (&table)[count], const std::string_view (&names)[named])
+{
+    if (count != named)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (table[i].first != names[i])
+            return false;
+    }
+    return true;
+}
+
 template <typename Window, std::size_t count>
 std::function<void()> handlerNamed(Window *window, const HandlerTable<Window> (&table)[count], std::string_view name)
 {

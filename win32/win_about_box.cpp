@@ -2,6 +2,7 @@
 #include "win_about_box.h"
 
 #include "dpi.h"
+#include "form_handlers.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::function<void()> TAboutBox::handler(std::string_view name)
         {"Button2Click", &TAboutBox::Button2Click},   {"Button3Click", &TAboutBox::Button3Click},
         {"Button5Click", &TAboutBox::Button5Click},
     };
+    static_assert(bindsExactly(handlers, form::handlers::AboutBox));
     return handlerNamed(this, handlers, name);
 }
 

@@ -2,6 +2,7 @@
 #include "win_battle_window.h"
 
 #include "dpi.h"
+#include "form_handlers.h"
 
 #include <vector>
 
@@ -42,6 +43,7 @@ std::function<void()> Tindex::handler(std::string_view name)
         {"new_gameClick", &Tindex::new_gameClick},
         {"N4Click", &Tindex::N4Click},
     };
+    static_assert(bindsExactly(handlers, form::handlers::index));
     return handlerNamed(this, handlers, name);
 }
 

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The forms' contract, on the host: the table every non-Qt front end builds
+// its windows from holds what the engine and the front ends rely on.
+#include "battle_view.h"
+#include "form_handlers.h"
+#include "form_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const form::Control *find(const form::Form &f, std::string_view name)
+{
+    for (std::size_t i = 0; i < f.control_count; ++i) {
+        if (name == f.controls[i].name)
+            return &f.controls[i];
+    }
+    return nullptr;
+}
+
+template <std::size_t count> bool names(const std::string_view (&list)[count], std::string_view name)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+} // namespace
+
+TEST(Forms, EveryFieldIsAnEditBoxAndEverySelectorADropDownList)
+{
+    for (const duel::Field field : duel::all_fields) {
+        const form::Control *c = find(form::index, duel::control_name(field));
+        ASSERT_NE(c, nullptr) << duel::control_name(field);
+        EXPECT_EQ(c->kind, form::Kind::edit) << c->name;
+        EXPECT_TRUE(c->read_only) << c->name;
+    }
+    for (const duel::Selector selector : duel::all_selectors) {
+        const form::Control *c = find(form::index, duel::control_name(selector));
+        ASSERT_NE(c, nullptr) << duel::control_name(selector);
+        EXPECT_EQ(c->kind, form::Kind::drop_down_list) << c->name;
+        EXPECT_EQ(c->item_count, 4u) << c->name;
+    }
+}
+
+TEST(Forms, EveryHandlerNamedIsOneTheFrontEndsBindAndEachIsUsed)
+{
+    const auto check = [](const form::Form &f, const auto &bound) {
+        std::set<std::string_view> used;
+        for (std::size_t i = 0; i < f.control_count; ++i) {
+            if (const char *handler = f.controls[i].on_click) {
+                EXPECT_TRUE(names(bound, handler)) << f.name << ": " << f.controls[i].name << " names " << handler;
+                used.insert(handler);
+            }
+        }
+        for (std::size_t i = 0; i < f.menu_count; ++i) {
+            if (const char *handler = f.menu[i].on_click) {
+                EXPECT_TRUE(names(bound, handler)) << f.name << ": " << f.menu[i].name << " names " << handler;
+                used.insert(handler);
+            }
+        }
+        for (std::string_view each : bound)
+            EXPECT_TRUE(used.count(each)) << f.name << " never names " << each;
+    };
+    check(form::index, form::handlers::index);
+    check(form::AboutBox, form::handlers::AboutBox);
+}
+
+TEST(Forms, EveryTabOrderHoldsEachFocusableControlExactlyOnce)
+{
+    for (const form::Form *f : {&form::index, &form::AboutBox}) {
+        std::map<int, std::string> places;
+        for (std::size_t i = 0; i < f->control_count; ++i) {
+            const form::Control &c = f->controls[i];
+            const bool focusable = c.kind == form::Kind::edit || c.kind == form::Kind::drop_down_list
+                || c.kind == form::Kind::push_button || c.kind == form::Kind::text_pane;
+            if (!focusable) {
+                EXPECT_EQ(c.tab, -1) << f->name << ": " << c.name << " takes no focus";
+                continue;
+            }
+            ASSERT_GE(c.tab, 0) << f->name << ": " << c.name << " is not in the tab order";
+            EXPECT_TRUE(places.emplace(c.tab, c.name).second)
+                << f->name << ": " << c.name << " and " << places[c.tab] << " share place " << c.tab;
+        }
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(places.rbegin()->first, static_cast<int>(places.size()) - 1) << f->name << ": gaps in the order";
+    }
+}
+
+TEST(Forms, TheMenusShortcutsAreF2CtrlXAndF1)
+{
+    struct Expected {
+        const char *item;
+        int key;
+        int modifiers;
+        const wchar_t *shown;
+    };
+    constexpr int control = 0x08; // FCONTROL
+    const Expected expected[] = {{"new_game", 0x71, 0, L"F2"}, {"N2", 0x58, control, L"Ctrl+X"}, {"N4", 0x70, 0, L"F1"}};
+    int withKeys = 0;
+    for (std::size_t i = 0; i < form::index.menu_count; ++i)
+        withKeys += form::index.menu[i].key != 0;
+    EXPECT_EQ(withKeys, 3);
+    for (const Expected &e : expected) {
+        const int id = form::command_id(form::index, e.item);
+        ASSERT_GE(id, 0) << e.item;
+        const form::MenuItem &item = form::index.menu[static_cast<std::size_t>(id - form::first_command_id)];
+        EXPECT_EQ(item.key, e.key) << e.item;
+        EXPECT_EQ(item.modifiers, e.modifiers) << e.item;
+        ASSERT_NE(item.shortcut, nullptr) << e.item;
+        EXPECT_EQ(std::wstring(item.shortcut), e.shown) << e.item;
+    }
+}
