@@ -3,26 +3,14 @@
 // reference_duel.py derives from the rules on its own.
 #include "duel.h"
 #include "fake_battle_view.h"
+#include "transcript.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace duel {
 namespace {
-
-std::vector<std::string> split_tabs(const std::string &line)
-{
-    std::vector<std::string> parts;
-    std::stringstream stream(line);
-    std::string part;
-    while (std::getline(stream, part, '\t'))
-        parts.push_back(part);
-    if (!line.empty() && line.back() == '\t')
-        parts.emplace_back();
-    return parts;
-}
 
 std::string cue_list(const std::vector<SoundCue> &cues)
 {
@@ -37,37 +25,28 @@ std::string cue_list(const std::vector<SoundCue> &cues)
 
 TEST(WholeDuel, EveryFieldAfterEveryPressMatchesTheReference)
 {
-    const char *const fields[] = {"Health_user_text", "health_user_boi_text", "udar_user_text",
-                                  "health_comp_text", "health_comp_boi_text", "udar_comp_text",
-                                  "user_log", "comp_log"};
-    std::ifstream transcript(WHOLE_DUEL_TSV);
-    ASSERT_TRUE(transcript) << WHOLE_DUEL_TSV;
+    std::ifstream file(WHOLE_DUEL_TSV);
+    ASSERT_TRUE(file) << WHOLE_DUEL_TSV;
+    const std::vector<transcript::Row> rows = transcript::read(file);
 
     Duel duel;
     FakeBattleView view;
-    std::string line;
-    int row = 0;
-    std::string last_cues;
-    while (std::getline(transcript, line)) {
-        ++row;
-        SCOPED_TRACE(testing::Message() << "transcript line " << row);
-        const auto parts = split_tabs(line);
-        ASSERT_EQ(parts.size(), 3u + std::size(fields) + 1u);
+    for (const transcript::Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "transcript line " << row.line);
         view.cues.clear();
-        if (parts[0] == "new") {
+        if (row.new_game) {
             duel.new_game(view);
         } else {
-            view.udar = parts[1];
-            view.zahist = parts[2];
+            view.udar = row.udar;
+            view.zahist = row.zahist;
             duel.exchange_blows(view);
         }
-        for (std::size_t i = 0; i < std::size(fields); ++i)
-            ASSERT_EQ(view.fields[fields[i]], parts[3 + i]) << fields[i];
-        ASSERT_EQ(cue_list(view.cues), parts.back());
-        last_cues = parts.back();
+        for (const Field field : all_fields)
+            ASSERT_EQ(view.field_text(field), row.field(field)) << control_name(field);
+        ASSERT_EQ(cue_list(view.cues), row.cues);
     }
-    EXPECT_GT(row, 50) << "the transcript holds two whole duels";
-    EXPECT_EQ(last_cues, "Media3") << "the second duel ends in the player's win";
+    ASSERT_GT(rows.size(), 50u) << "the transcript holds two whole duels";
+    EXPECT_EQ(rows.back().cues, "Media3") << "the second duel ends in the player's win";
 }
 
 } // namespace

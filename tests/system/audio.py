@@ -54,7 +54,10 @@ def reference_envelope(path):
     return env[first:last + 1]
 
 
-def bursts(path, gap_ms=250):
+GAP_MS = 250
+
+
+def bursts(path, gap_ms=GAP_MS):
     """The separate sounds of a recording: runs of loud windows split by silence
     of at least gap_ms, as (start in seconds, envelope)."""
     samples, rate = read_mono(path)
@@ -107,3 +110,59 @@ def not_whole(heard):
         if h.seconds > 1.2 * whole + 0.05:
             problems.append(f"{h} was restarted while sounding")
     return problems
+
+
+class Listener:
+    """What a recording still being made holds so far, read as it grows: the
+    tests wait on what is heard, not on the clock."""
+
+    def __init__(self, path):
+        self.path = path
+        self.env = []
+        self._read = 0  # bytes of samples already in env
+        self._frame = self._window = self._start = None
+
+    def poll(self):
+        try:
+            data = open(self.path, "rb").read()
+        except FileNotFoundError:
+            return self
+        if self._start is None:
+            fmt, at = data.find(b"fmt "), data.find(b"data")
+            if fmt < 0 or at < 0 or len(data) < at + 8:
+                return self
+            channels = int.from_bytes(data[fmt + 10:fmt + 12], "little")
+            rate = int.from_bytes(data[fmt + 12:fmt + 16], "little")
+            self._frame = 2 * channels
+            self._window = rate * WINDOW_MS // 1000 * self._frame
+            self._start = at + 8
+        whole = (len(data) - self._start - self._read) // self._window * self._window
+        chunk = array.array("h", data[self._start + self._read:self._start + self._read + whole])
+        step = self._window // 2
+        for i in range(0, len(chunk), step):
+            self.env.append(max(map(abs, chunk[i:i + step]), default=0) / 32768)
+        self._read += whole
+        return self
+
+    def mark(self):
+        """Where the recording stands now."""
+        return len(self.poll().env)
+
+    def sounded_since(self, mark):
+        return any(v > SILENCE for v in self.env[mark:])
+
+    def quiet_ms(self):
+        """How long the recording has been silent at its end."""
+        quiet = 0
+        for v in reversed(self.env):
+            if v > SILENCE:
+                break
+            quiet += 1
+        return quiet * WINDOW_MS
+
+    def recorded_ms(self):
+        return len(self.env) * WINDOW_MS
+
+
+# The silence to wait for after a cue, so that the recogniser hears the next apart.
+QUIET_AFTER_MS = GAP_MS + 100

@@ -23,6 +23,32 @@ def wait_for(predicate, timeout=10.0, step=0.05, what="condition"):
     raise TimeoutError(f"timed out waiting for {what}")
 
 
+class PropertyWatch:
+    def __init__(self, desktop, window, name):
+        import threading
+        self.values = []
+        self.process = subprocess.Popen(["xprop", "-spy", "-id", str(window), name], env=desktop.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+        # Its first line is the value now: from then on, every change is seen.
+        wait_for(lambda: self.values, what=f"the property {name}")
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.values.append(line.strip())
+
+    def seen(self, text):
+        return any(text in v for v in self.values)
+
+    def last(self):
+        return self.values[-1] if self.values else ""
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
 class Desktop:
     def __init__(self, width=1600, height=1200, audio=True, display=True):
         self.home = Path(tempfile.mkdtemp(prefix="zovryn-desktop-"))
@@ -152,6 +178,22 @@ class Desktop:
         info = self.run("xwininfo", "-root").stdout
         return (int(info.split("Width:")[1].split()[0]), int(info.split("Height:")[1].split()[0]))
 
+    def watch(self, window, name):
+        """Every value a property of the window takes from now on, as xprop reports it."""
+        return PropertyWatch(self, window, name)
+
+    def wait_painted(self, window, timeout=10):
+        """Until the window shows more than a blank face: its text and frames drawn."""
+        picture = self.home / "painted.png"
+
+        def colours():
+            if self.run("import", "-window", str(window), str(picture), check=False).returncode:
+                return 0
+            out = self.run("identify", "-format", "%k", str(picture), check=False).stdout.strip()
+            return int(out) if out.isdigit() else 0
+
+        wait_for(lambda: colours() > 8, timeout, what="the window to be painted")
+
     def key(self, *keys, delay_ms=30):
         self.run("xdotool", "key", "--delay", str(delay_ms), *keys)
 
@@ -160,7 +202,35 @@ class Desktop:
         args = ["import", "-window", str(window), str(path)]
         self.run(*args)
 
+    def active_window(self):
+        out = self.run("xdotool", "getactivewindow", check=False).stdout.strip()
+        return int(out) if out.isdigit() else None
+
     # Sound
+
+    def listen(self, path, timeout=15):
+        """A recording of the sink that is running when this returns: its stream
+        is on the server and samples reach the file. Returns the recorder and a
+        Listener on the file."""
+        import audio
+        before = self.source_outputs()
+        recorder = self.record(path)
+        wait_for(lambda: len(self.source_outputs()) > len(before), timeout, what="the recorder's stream")
+        listener = audio.Listener(path)
+        wait_for(lambda: listener.mark() > 4, timeout, what="the recording to flow")
+        return recorder, listener
+
+    def wait_played(self, listener, mark, timeout=15, started_only=False):
+        """Until a sound has been heard since the mark and, unless only its start
+        is wanted, the silence after it separates it from the next."""
+        import audio
+        wait_for(lambda: listener.poll().sounded_since(mark), timeout, step=0.01, what="a sound")
+        if not started_only:
+            wait_for(lambda: listener.poll().quiet_ms() >= audio.QUIET_AFTER_MS, timeout, step=0.02,
+                     what="the sound to end")
+
+    def source_outputs(self):
+        return self.run("pactl", "list", "short", "source-outputs", check=False).stdout.splitlines()
 
     def record(self, path):
         return subprocess.Popen(["parecord", "--latency-msec=20", f"--device={SINK}.monitor",

@@ -8,12 +8,11 @@ Usage: leak_test.py GAME_BINARY SOURCE_DIR RESULTS_DIR"""
 
 import subprocess
 import sys
-import time
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, wait_for  # noqa: E402
 
 game, source, results = (Path(a).resolve() for a in sys.argv[1:4])
 results.mkdir(parents=True, exist_ok=True)
@@ -25,8 +24,10 @@ try:
                                 "--xml=yes", f"--xml-file={report}", str(game)],
                                cwd=source, env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                text=True)
-    desktop.wait_window("Зоврин", timeout=120)
-    time.sleep(1)
+    main = desktop.wait_window("Зоврин", timeout=120)
+    # Up once its cues have reached the sound server and it has the keyboard.
+    wait_for(lambda: "Zovryn" in desktop.sound_clients(), timeout=120, what="the game's sound connection")
+    wait_for(lambda: desktop.active_window() == main, timeout=60, what="the battle window to be active")
     # A new game, a press with nothing chosen, the About box, then Ctrl+X
     # right after a press, while its cue is still on its way to the server.
     desktop.key("F2")
@@ -34,7 +35,8 @@ try:
     desktop.key("F1")
     desktop.wait_window("^About$", timeout=60)
     desktop.key("Escape")
-    time.sleep(1)
+    wait_for(lambda: not desktop.windows("^About$") and desktop.active_window() == main, timeout=60,
+             what="the About box to close")
     desktop.key("space", "ctrl+x")
     _, err = process.communicate(timeout=180)
 finally:

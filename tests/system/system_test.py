@@ -10,7 +10,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -84,10 +83,17 @@ class SystemTest(unittest.TestCase):
                 window = game.window()
                 fitted = wait_for(lambda: self._settled(window, scale), what="the fitted window")
                 self.desktop.screenshot(RESULTS / f"battle-window-scale{scale}.png")
+                # The window takes no maximized state and keeps its fitted place;
+                # the window manager answers each request by writing the state
+                # again, which shows that it has acted.
+                states = self.desktop.watch(window, "_NET_WM_STATE")
+                self.addCleanup(states.stop)
                 for state in ("add", "remove"):
+                    answers = len(states.values)
                     self.desktop.run("wmctrl", "-i", "-r", str(window), "-b",
                                      f"{state},maximized_vert,maximized_horz")
-                    time.sleep(0.3)  # let the window manager act before looking again
+                    wait_for(lambda: len(states.values) > answers, what=f"the window manager's answer to {state}")
+                    self.assertNotIn("MAXIMIZED", states.last())
                     wait_for(lambda: self.desktop.geometry(window) == fitted, what=f"geometry after {state}")
                 self.desktop.key("ctrl+x")
                 self.assertEqual(game.wait()[0], 0)
@@ -103,15 +109,15 @@ class SystemTest(unittest.TestCase):
         game = self.start()
         game.window()
         recording = RESULTS / "cues.wav"
-        recorder = self.desktop.record(recording)
-        time.sleep(1.5)  # the recorder connects late; let it run before the first sound
+        recorder, listener = self.desktop.listen(recording)
+        self.addCleanup(recorder.kill)
         model = reference_duel.Game()
 
         def cue_action(keys, cue):
+            mark = listener.mark()
             self.desktop.key(*keys)
-            if cue:
-                expected.append(cue)
-            time.sleep(1.8)
+            expected.append(cue)
+            self.desktop.wait_played(listener, mark)
 
         cue_action(["F2"], "Media1")
         model.new_game()
@@ -134,11 +140,12 @@ class SystemTest(unittest.TestCase):
             self.desktop.key("space", delay_ms=5)
             model.press(strike, guard)
         # The announcement, pressed again while it sounds: it goes on, not restarted.
+        mark = listener.mark()
         self.desktop.key("space")
-        time.sleep(0.3)
+        self.desktop.wait_played(listener, mark, started_only=True)
         self.desktop.key("space")
         expected.append(other)
-        time.sleep(1.8)
+        self.desktop.wait_played(listener, mark)
         # Pressed again once it has finished: heard again from the start.
         cue_action(["space"], other)
 
@@ -162,10 +169,10 @@ class SystemTest(unittest.TestCase):
         def heard_on_a_press(name):
             wait_for(lambda: "Zovryn" in desktop.sound_clients(), timeout=15, what="the game's connection")
             recording = RESULTS / name
-            recorder = desktop.record(recording)
-            time.sleep(1.5)  # the recorder connects late
+            recorder, listener = desktop.listen(recording)
+            mark = listener.mark()
             desktop.key("space")
-            time.sleep(1.5)
+            desktop.wait_played(listener, mark)
             recorder.terminate()
             recorder.wait()
             return [h.cue for h in audio.heard_cues(recording, CUES)]
@@ -217,7 +224,7 @@ class SystemTest(unittest.TestCase):
         main = game.window()
         self.desktop.key("F1")
         about = self.desktop.wait_window("^About$")
-        time.sleep(0.3)  # let it paint before the picture is taken
+        self.desktop.wait_painted(about)
         self.desktop.screenshot(RESULTS / "about-box.png", about)
         self.desktop.run("wmctrl", "-i", "-c", str(main))
         self.assertEqual(game.wait()[0], 0)

@@ -4,6 +4,8 @@
 #include "battle_window.h"
 #include "cue_player.h"
 #include "startup.h"
+#include "transcript.h"
+#include "ui_test_helpers.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -19,16 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
-
-namespace {
-
-const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text",
-                                  "health_comp_text", "health_comp_boi_text", "udar_comp_text",
-                                  "user_log", "comp_log"};
-
-} // namespace
 
 class BattleWindowTest : public QObject {
     Q_OBJECT
@@ -60,7 +55,6 @@ private:
     }
     QString text(const char *field) const { return control<QLineEdit>(field)->text(); }
     void chooseByKeyboard(QComboBox *selector, int index);
-    void chooseByMouse(QComboBox *selector, int index);
 
     std::unique_ptr<Tindex> window;
     std::unique_ptr<TAboutBox> aboutBox;
@@ -99,49 +93,31 @@ void BattleWindowTest::chooseByKeyboard(QComboBox *selector, int index)
         QTest::keyClick(selector, Qt::Key_Down);
 }
 
-void BattleWindowTest::chooseByMouse(QComboBox *selector, int index)
-{
-    QTest::mouseClick(selector, Qt::LeftButton);
-    QAbstractItemView *list = selector->view();
-    QTRY_VERIFY(list->isVisible());
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    QCOMPARE(item.height(), 16);
-    // The list ignores releases for a double-click interval after it opens, as a
-    // user's press-and-drag selection needs; click until it takes one.
-    const auto clickItem = [&] {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        return !list->isVisible();
-    };
-    QTRY_VERIFY(clickItem());
-}
-
 // The transcript is derived from the rules by tests/duel/reference_duel.py, not by the engine.
 void BattleWindowTest::wholeDuelsPlayedByMouseAndKeyboard()
 {
-    QFile transcript(QStringLiteral(WHOLE_DUEL_TSV));
-    QVERIFY(transcript.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::ifstream file(WHOLE_DUEL_TSV);
+    QVERIFY(file);
     auto *udar = control<QComboBox>("udar");
     auto *zahist = control<QComboBox>("zahist");
-    int row = 0;
-    while (!transcript.atEnd()) {
-        const QStringList parts = QString::fromUtf8(transcript.readLine()).chopped(1).split(QLatin1Char('\t'));
-        ++row;
-        QCOMPARE(parts.size(), 12);
+    const std::vector<duel::transcript::Row> rows = duel::transcript::read(file);
+    for (const duel::transcript::Row &row : rows) {
         cues.clear();
-        const bool byKeyboard = row % 2 == 0;
-        if (parts[0] == QLatin1String("new")) {
+        const bool byKeyboard = row.line % 2 == 0;
+        if (row.new_game) {
             QTest::keyClick(window.get(), Qt::Key_F2);
         } else {
-            if (!parts[1].isEmpty() && udar->currentText() != parts[1]) {
-                const int index = udar->findText(parts[1]);
-                byKeyboard ? chooseByKeyboard(udar, index) : chooseByMouse(udar, index);
+            for (const auto &[selector, wanted] : {std::pair{udar, &row.udar}, std::pair{zahist, &row.zahist}}) {
+                const QString text = QString::fromStdString(*wanted);
+                if (text.isEmpty() || selector->currentText() == text)
+                    continue;
+                const int index = selector->findText(text);
+                if (byKeyboard)
+                    chooseByKeyboard(selector, index);
+                else
+                    QVERIFY(chooseByMouse(selector, index));
+                QCOMPARE(selector->currentText(), text);
             }
-            if (!parts[2].isEmpty() && zahist->currentText() != parts[2]) {
-                const int index = zahist->findText(parts[2]);
-                byKeyboard ? chooseByKeyboard(zahist, index) : chooseByMouse(zahist, index);
-            }
-            QCOMPARE(udar->currentText(), parts[1]);
-            QCOMPARE(zahist->currentText(), parts[2]);
             auto *ok = control<QPushButton>("Ok");
             if (byKeyboard) {
                 ok->setFocus();
@@ -150,14 +126,16 @@ void BattleWindowTest::wholeDuelsPlayedByMouseAndKeyboard()
                 QTest::mouseClick(ok, Qt::LeftButton);
             }
         }
-        for (int i = 0; i < 8; ++i) {
-            if (text(fieldNames[i]) != parts[3 + i])
+        for (const duel::Field field : duel::all_fields) {
+            const char *name = duel::control_name(field).data();
+            if (text(name).toStdString() != row.field(field))
                 QFAIL(qPrintable(QStringLiteral("line %1, %2: \"%3\", expected \"%4\"")
-                                     .arg(row).arg(QLatin1String(fieldNames[i]), text(fieldNames[i]), parts[3 + i])));
+                                     .arg(row.line).arg(QLatin1String(name), text(name),
+                                                        QString::fromStdString(row.field(field)))));
         }
-        QCOMPARE(cues.join(QLatin1Char(',')), parts[11]);
+        QCOMPARE(cues.join(QLatin1Char(',')), QString::fromStdString(row.cues));
     }
-    QVERIFY(row > 50);
+    QVERIFY(rows.size() > 50);
 }
 
 void BattleWindowTest::focusStartsInHealthUserTextAndTabFollowsTheForm()

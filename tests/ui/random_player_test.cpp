@@ -11,6 +11,7 @@
 #include "battle_window.h"
 #include "cue_player.h"
 #include "startup.h"
+#include "ui_test_helpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,18 +38,6 @@ int actionsToPlay()
                                                               : defaultActions;
 }
 
-// Turns the event loop, without sleeping, until `done` holds or the time is up.
-template <typename Condition> bool settle(Condition done, int timeoutMs = 5000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // The duel as its rules describe it.
 struct DuelModel {
@@ -182,7 +171,6 @@ private:
     }
     bool activate(QWidget *window);
     void click(QWidget *target);
-    bool chooseByMouse(QComboBox *selector, int index);
     QString mismatch();
 
     std::unique_ptr<Tindex> window;
@@ -209,23 +197,6 @@ void RandomPlayerTest::click(QWidget *target)
 {
     QWidget *top = target->window();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
-}
-
-bool RandomPlayerTest::chooseByMouse(QComboBox *selector, int index)
-{
-    QTest::mouseClick(selector, Qt::LeftButton);
-    QAbstractItemView *list = selector->view();
-    if (!settle([list] { return list->isVisible(); }))
-        return false;
-    const QPoint item = list->visualRect(list->model()->index(index, 0)).center();
-    // A list opened by a click ignores a release for a double-click interval,
-    // unless the pointer has moved away first, as a hand does on its way to the item.
-    QWidget *popup = list->window();
-    const QPoint inPopup = list->viewport()->mapTo(popup, item);
-    QTest::mouseMove(popup->windowHandle(), QPoint(popup->width() - 1, popup->height() - 1));
-    QTest::mouseMove(popup->windowHandle(), inPopup);
-    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, inPopup);
-    return settle([list] { return !list->isVisible(); });
 }
 
 QString RandomPlayerTest::mismatch()

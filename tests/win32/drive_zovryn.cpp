@@ -56,7 +56,7 @@ void check(bool condition, const std::string &what)
 }
 
 // Polls until the condition holds; every wait has its own limit.
-bool waitFor(const std::function<bool()> &done, DWORD timeoutMs = 5000)
+bool waitFor(const std::function<bool()> &done, DWORD timeoutMs = 15000)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!done()) {
@@ -128,7 +128,10 @@ void click(HWND control)
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     // The pointer arrives before it presses, as a hand's does.
     SendInput(1, inputs, sizeof(INPUT));
-    Sleep(20);
+    waitFor([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    }, 2000);
     SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
@@ -273,8 +276,9 @@ public:
 
     void expectFocus(const std::string &name)
     {
-        waitFor([&] { return focusName() == name; }, 3000);
-        check(focusName() == name, "focus on " + focusName() + ", not " + name);
+        // A limit for a loaded machine, where the window manager may take seconds.
+        const bool there = waitFor([&] { return focusName() == name; }, 15000);
+        check(there, "focus on " + focusName() + ", not " + name);
     }
 
     // Until the press or command has run: every one of them writes user_log.
@@ -400,7 +404,7 @@ void expectDefaultBorder(Battle &battle, const char *button)
 {
     for (const char *each : {"Button1", "Button2", "Button3", "Button5", "OKButton"}) {
         const bool wanted = std::string(each) == button;
-        check(waitFor([&] { return hasDefaultBorder(battle.inAbout(each)) == wanted; }, 3000),
+        check(waitFor([&] { return hasDefaultBorder(battle.inAbout(each)) == wanted; }),
               std::string(each) + (wanted ? " lacks" : " shows") + " the default border");
     }
 }
@@ -557,28 +561,48 @@ void keyboard(Game &game)
     std::printf("ok: Ctrl+X in the About box ends the program with 0\n");
 }
 
+// The harness records the sink and says when what the driver asked for has
+// been heard: a line on standard input after each line the driver writes.
+void tellAndWait(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    char answer[64];
+    check(std::fgets(answer, sizeof answer, stdin) != nullptr, "the harness did not answer " + line);
+}
+
+// A cue asked for by the action, heard whole before the next.
+void cue(const std::string &name, const std::function<void()> &action)
+{
+    tellAndWait("before: " + name);
+    action();
+    tellAndWait("cue: " + name);
+}
+
 void sounds(Game &game, const std::wstring &transcript)
 {
     Battle battle(game);
-    Sleep(1000); // the recorder is still connecting
-    const auto settle = [] { Sleep(1500); };
-    battle.whileUserLogChanges([] { key(VK_F2); });
-    std::printf("cue: Media1 (F2)\n");
-    settle();
+    cue("Media1", [&] { battle.whileUserLogChanges([] { key(VK_F2); }); });
     const auto rows = readTranscript(transcript);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        playRow(battle, rows[i], int(i + 1));
-        if (rows[i].back().empty())
+        const std::string &asked = rows[i].back();
+        if (asked.empty()) {
+            playRow(battle, rows[i], int(i + 1));
             continue;
-        std::printf("cue: %s\n", rows[i].back().c_str());
-        // The last win is pressed again while its cue still sounds.
-        if (i + 2 == rows.size())
+        }
+        if (i + 2 == rows.size()) {
+            // The last win is pressed again while its cue still sounds.
+            tellAndWait("before: " + asked);
+            playRow(battle, rows[i], int(i + 1));
+            tellAndWait("sounding: " + asked);
+            playRow(battle, rows[i + 1], int(i + 2));
+            tellAndWait("cue: " + asked);
+            ++i;
             continue;
-        settle();
+        }
+        cue(asked, [&] { playRow(battle, rows[i], int(i + 1)); });
     }
-    battle.press();
-    std::printf("cue: Media3 (after it had played out)\n");
-    settle();
+    cue("Media3", [&] { battle.press(); }); // after it had played out
     endWithCtrlX(game);
 }
 
@@ -602,9 +626,11 @@ void checkPlacement(const Battle &battle)
           "the window lies at " + text(fitted) + ", not across the top of " + text(monitor.rcWork));
     for (WPARAM command : {WPARAM(SC_RESTORE), WPARAM(SC_MAXIMIZE), WPARAM(SC_RESTORE)}) {
         PostMessageW(battle.main(), WM_SYSCOMMAND, command, 0);
-        Sleep(300); // the window manager has its say in between
+        // The state first: the unchanged place alone could be read too early.
+        check(waitFor([&] { return bool(IsZoomed(battle.main())) == (command == SC_MAXIMIZE); }),
+              "the window did not take the state asked for");
         RECT now;
-        check(waitFor([&] { return GetWindowRect(battle.main(), &now) && EqualRect(&now, &fitted); }, 3000),
+        check(waitFor([&] { return GetWindowRect(battle.main(), &now) && EqualRect(&now, &fitted); }),
               "after a restore or maximize the window lies at " + text(now) + ", not " + text(fitted));
     }
     std::printf("ok: the window spans the top of the work area, 477 px of client area, through maximize and restore\n");
@@ -665,7 +691,7 @@ void fault(Game &game)
         reinterpret_cast<LPARAM>(&text));
     std::printf("caption: %s\nmessage: %s\n", narrow(textOf(box)).c_str(), narrow(text).c_str());
     SetForegroundWindow(box);
-    waitFor([&] { return game.active() == box; }, 3000);
+    waitFor([&] { return game.active() == box; });
     key(VK_RETURN);
     check(game.exited(10000), "the program did not end after its message");
     check(game.window(L"Tindex") == nullptr, "a battle window was shown");

@@ -14,7 +14,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
@@ -89,18 +88,36 @@ class Sounds(WindowsProgramTest):
         results = BUILD / "test-results"
         results.mkdir(exist_ok=True)
         recording = results / "wine-cues.wav"
-        recorder = self.desktop.record(recording)
+        recorder, listener = self.desktop.listen(recording)
         self.addCleanup(recorder.kill)
-        time.sleep(1.5)  # the recorder connects late
-        out = self.assertDriven("sounds", SOURCE / "tests/duel/whole_duel.tsv")
-        time.sleep(0.5)
+        # The driver says what it is about to ask for and what it asked for;
+        # each is answered once the recording shows it.
+        driver = subprocess.Popen(
+            ["wine", str(BUILD / "tests/win32/drive_zovryn.exe"), "sounds", windows_path(self.game),
+             windows_path(SOURCE), windows_path(SOURCE / "tests/duel/whole_duel.tsv")],
+            env=self.desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(driver.kill)
+        out, mark = [], None
+        for line in driver.stdout:
+            out.append(line)
+            if line.startswith("before: "):
+                mark = listener.mark()
+            elif line.startswith("sounding: "):
+                self.desktop.wait_played(listener, mark, started_only=True)
+            elif line.startswith("cue: "):
+                self.desktop.wait_played(listener, mark)
+            else:
+                continue
+            driver.stdin.write("go\n")
+            driver.stdin.flush()
+        self.assertEqual(driver.wait(DRIVER_LIMIT), 0, "".join(out))
         recorder.terminate()
         recorder.wait()
         heard = audio.heard_cues(recording, {cue: SOURCE / "sounds" / f for cue, f in CUE_FILES.items()})
         # The forgotten choice asks twice and is heard once; the win pressed
         # again while it sounds goes on, and is heard again once it has played out.
         expected = ["Media1", "media4", "Media2", "Media2", "Media1", "Media3", "Media3"]
-        self.assertEqual([h.cue for h in heard], expected, f"heard {heard}\n{out}")
+        self.assertEqual([h.cue for h in heard], expected, f"heard {heard}\n{''.join(out)}")
         self.assertEqual(audio.not_whole(heard), [])
 
 
@@ -125,7 +142,7 @@ class StartUp(WindowsProgramTest):
         # no title bar of it shows, and the window manager manages the battle window alone.
         self.assertEqual(self.managed_windows(), ["Зоврин"])
         self.assertEqual(self.desktop.windows("^zovryn$"), [])
-        time.sleep(0.5)
+        self.desktop.wait_painted(main)
         self.desktop.screenshot(results / "wine-battle-window.png", main)
         # An X window manager gives an owned window the focus only when the user
         # asks for it: a click, as a user would.
@@ -133,7 +150,7 @@ class StartUp(WindowsProgramTest):
         self.desktop.key("F1")
         about = self.desktop.wait_window("^About$")
         self.assertEqual(sorted(self.managed_windows()), ["About", "Зоврин"])
-        time.sleep(0.5)
+        self.desktop.wait_painted(about)
         self.desktop.screenshot(results / "wine-about-box.png", about)
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait(30), 0)
