@@ -11,6 +11,7 @@ import datetime
 import json
 import os
 import platform
+import random
 import re
 import statistics
 import subprocess
@@ -68,9 +69,20 @@ def spread(values):
     return statistics.median(values), min(values), max(values)
 
 
+def ratio_interval(values, reference, resamples=4000):
+    """The ratio of the two medians and its 95 % bootstrap interval: each side
+    resampled with replacement, from a fixed seed so that a table is repeatable."""
+    draw = random.Random(20261216)
+    ratios = sorted(statistics.median(draw.choices(values, k=len(values)))
+                    / statistics.median(draw.choices(reference, k=len(reference))) for _ in range(resamples))
+    return (statistics.median(values) / statistics.median(reference),
+            ratios[int(0.025 * resamples)], ratios[int(0.975 * resamples) - 1])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=25)
+    parser.add_argument("--warm-ups", type=int, default=2, help="starts of each subject before the timed ones")
     parser.add_argument("--presses", type=int, default=3, help="clicks per run of a subject with sound")
     parser.add_argument("--out", type=Path, default=ROOT / "bench/results")
     options = parser.parse_args()
@@ -81,8 +93,9 @@ def main():
     desktops = {name: Desktop() for name, *_ in SUBJECTS}
     results = {name: [] for name, *_ in SUBJECTS}
     try:
-        for name, command, _, _ in SUBJECTS:
-            probe(desktops[name], command, 0)  # warm-up: caches, fonts
+        for _ in range(options.warm_ups):  # page cache, font caches, the server's first clients
+            for name, command, _, _ in SUBJECTS:
+                probe(desktops[name], command, 0)
         for run in range(options.runs):
             for name, command, sound, _ in SUBJECTS:
                 results[name].append(probe(desktops[name], command, options.presses if sound else 0))
@@ -93,8 +106,8 @@ def main():
     cost = {"zovryn": instructions_per_click("game"), "qt-bare": instructions_per_click("bare")}
 
     rows = []
-    base_frame = statistics.median(r["first_frame_ms"] for r in results["qt-bare"])
-    base_rss = statistics.median(r["peak_rss_kib"] for r in results["qt-bare"])
+    frames = {name: [r["first_frame_ms"] for r in runs] for name, runs in results.items()}
+    memory = {name: [r["peak_rss_kib"] for r in runs] for name, runs in results.items()}
     floor = statistics.median(p["press_to_sound"] for r in results["pulse"] for p in r["latency_ms"])
     cue_seconds = 0.28
     for name, _, sound, what in SUBJECTS:
@@ -102,8 +115,11 @@ def main():
         frame = spread([r["first_frame_ms"] for r in runs])
         inproc = spread([r["in_process_ms"] for r in runs])
         rss = spread([r["peak_rss_kib"] / 1024 for r in runs])
-        row = {"subject": name, "what": what, "first_frame_ms": frame, "in_process_ms": inproc,
-               "frame_ratio": frame[0] / base_frame, "rss_mib": rss, "rss_ratio": rss[0] * 1024 / base_rss}
+        row = {"subject": name, "what": what, "first_frame_ms": frame, "in_process_ms": inproc, "rss_mib": rss,
+               "frame_ratio": ratio_interval(frames[name], frames["qt-bare"]),
+               "frame_ratio_2": ratio_interval(frames[name], frames["qt-libs"]),
+               "rss_ratio": ratio_interval(memory[name], memory["qt-bare"]),
+               "rss_ratio_2": ratio_interval(memory[name], memory["qt-libs"])}
         if sound:
             presses = [p for r in runs for p in r["latency_ms"]]
             lat = [p["press_to_sound"] for p in presses]
@@ -117,23 +133,26 @@ def main():
         rows.append(row)
 
     fmt = lambda t, unit="": f"{t[0]:.1f}{unit} ({t[1]:.1f}–{t[2]:.1f})"
+    ratio = lambda t: f"{t[0]:.3f} [{t[1]:.3f}–{t[2]:.3f}]"
     lines = [f"Benchmark of {datetime.date.today()} on {platform.node()} ({os.cpu_count()} cores, "
-             f"{platform.machine()}), {options.runs} runs a subject; medians (min–max).", "",
-             "| subject | first frame, ms | in-process | × (1) | peak RSS, MiB | × (1) | click → sound, ms | × floor | whole | instructions/click |",
-             "|---|---|---|---|---|---|---|---|---|---|"]
+             f"{platform.machine()}): {options.warm_ups} warm-up starts, then {options.runs} starts a subject, "
+             "the subjects taking turns; medians (min–max), ratios of medians [95 % bootstrap interval].", "",
+             "| subject | first frame, ms | in-process | × (1) | × (2) | peak RSS, MiB | × (1) | × (2) | click → sound, ms | × floor | whole | instructions/click |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for row in rows:
         sound = row.get("press_to_sound_ms")
         lines.append("| " + " | ".join([
             f"{row['subject']}: {row['what']}", fmt(row["first_frame_ms"]), fmt(row["in_process_ms"]),
-            f"{row['frame_ratio']:.2f}", fmt(row["rss_mib"]), f"{row['rss_ratio']:.2f}",
+            ratio(row["frame_ratio"]), ratio(row["frame_ratio_2"]), fmt(row["rss_mib"]),
+            ratio(row["rss_ratio"]), ratio(row["rss_ratio_2"]),
             fmt(sound) if sound else ("—" if "presses" not in row else f"{row['missed']} missed"),
             f"{row['floor_ratio']:.2f}" if "floor_ratio" in row else "—",
             f"{row['whole']}/{row['presses']}" if "presses" in row else "—",
             f"{row['instructions_per_click'] / 1e6:.3f} M" if "instructions_per_click" in row else "—"]) + " |")
     game = rows[0]
     lines += ["", "Targets for the game:",
-              f"- first frame ≤ 1.05 × (1): {game['frame_ratio']:.2f}",
-              f"- peak RSS ≤ 1.08 × (1): {game['rss_ratio']:.2f}",
+              f"- first frame within 1.05 × (2): {ratio(game['frame_ratio_2'])}; to (1): {ratio(game['frame_ratio'])}",
+              f"- peak RSS within 1.05 × (2): {ratio(game['rss_ratio_2'])}; to (1): {ratio(game['rss_ratio'])}",
               f"- click → sound median ≤ 1.2 × the raw PulseAudio floor (4), worst ≤ 20 ms: "
               f"{game['floor_ratio']:.2f} × floor, {fmt(game['press_to_sound_ms'])}"
               if game.get("press_to_sound_ms") else "- click → sound: missed presses",

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every line the duel shows, in UTF-8, kept in one place so the window and the
-// tests name the same characters.
+// Every line the duel shows, in UTF-8, kept in one place for the engine's
+// rules; the tests take theirs from an independent model of the rules instead.
 #pragma once
 
 #include <array>

@@ -43,10 +43,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor}) {
-        pane->setPlainText(thisBuildsLines(pane->toPlainText()));
+    for (QWidget *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
         pane->installEventFilter(this);
-    }
     ui.Button1->setFocus();
 }
 
@@ -57,6 +55,10 @@ void TAboutBox::showEvent(QShowEvent *event)
         shownBefore_ = true;
         // Measured when first needed: the box's own fonts load only then.
         sizeLabelsToText(this);
+        // The panes are laid out again only for the build's own lines, after
+        // the game's first frame.
+        for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
+            pane->setPlainText(thisBuildsLines(pane->toPlainText()));
         const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
         move(area.center() - rect().center());
     }

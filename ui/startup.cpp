@@ -23,7 +23,7 @@ void applyGameLook(QApplication &app)
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     // The game's texts need no ligatures or kerning; skipping the shaper makes
     // every field update several times cheaper.
-    QFont font = QApplication::font();
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 #ifndef Q_OS_WIN

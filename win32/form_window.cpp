@@ -17,7 +17,8 @@ constexpr int textIndent = 2;
 constexpr int droppedItems = 4;
 const wchar_t *const selfProperty = L"ZovrynFormWindow";
 
-bool isTextKind(form::Kind kind)
+// A label takes the width of its text, whatever the face the machine gives it.
+bool sizedToText(form::Kind kind)
 {
     return kind == form::Kind::label;
 }
@@ -255,7 +256,7 @@ void FormWindow::layout()
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         int width = scaled(c.width);
         int height = scaled(c.height);
-        if (isTextKind(c.kind)) {
+        if (sizedToText(c.kind)) {
             wchar_t text[512] = {};
             const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
             const HGDIOBJ old = SelectObject(dc, font);

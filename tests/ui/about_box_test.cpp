@@ -165,6 +165,7 @@ void AboutBoxTest::paneButtonsLeaveExactlyOnePane()
 
 void AboutBoxTest::rulesPaneHoldsTheSevenLines()
 {
+    openBox(); // as the user sees them: this build's lines
     const QStringList rules = {
         "Суть гри проста: потрібно перемогти компа. ",
         "Гра зроблена у вигляді двобою, в якому одночасно наносяться удари. ",
@@ -182,6 +183,7 @@ void AboutBoxTest::rulesPaneHoldsTheSevenLines()
 
 void AboutBoxTest::panesNameOnlyWhatThisBuildIsMadeOf()
 {
+    openBox();
     const QString author = inBox<QPlainTextEdit>("avtor")->toPlainText();
     const QString thanks = inBox<QPlainTextEdit>("thanks")->toPlainText();
     QVERIFY2(author.contains(QStringLiteral("з бібліотекою Qt")), qPrintable(author));
