@@ -9,7 +9,9 @@
 //   drive_zovryn sounds  GAME.exe FOLDER whole_duel.tsv
 //   drive_zovryn starts  GAME.exe FOLDER            (the window shows, then Ctrl+X)
 //   drive_zovryn fault   GAME.exe FOLDER            (start-up must fail with a message box)
+#include "battle_view.h"
 #include "form_table.h"
+#include "transcript.h"
 
 #include <windows.h>
 
@@ -18,7 +20,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,11 +136,6 @@ void click(HWND control)
     SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
-const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text",
-                                  "health_comp_text", "health_comp_boi_text", "udar_comp_text",
-                                  "user_log", "comp_log"};
-const wchar_t *const strikeItems[] = {L"В голову!", L"В грудак!", L"В пах!", L"В ноги!"};
-const wchar_t *const guardItems[] = {L"Голову", L"Груди", L"Пах", L"Ноги"};
 const wchar_t *const sentinel = L"(the driver waits for this line to change)";
 
 class Game {
@@ -328,49 +324,43 @@ private:
     HWND main_;
 };
 
-std::vector<std::vector<std::string>> readTranscript(const std::wstring &path)
+std::vector<duel::transcript::Row> readTranscript(const std::wstring &path)
 {
     std::ifstream file(path.c_str());
     check(file.good(), "cannot read " + narrow(path));
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::vector<std::string> parts;
-        std::stringstream fields(line);
-        std::string part;
-        while (std::getline(fields, part, '\t'))
-            parts.push_back(part);
-        if (!line.empty() && line.back() == '\t')
-            parts.push_back("");
-        rows.push_back(parts);
+    try {
+        return duel::transcript::read(file);
+    } catch (const std::runtime_error &error) {
+        throw Failure(error.what());
     }
-    return rows;
 }
 
-int itemIndex(const wchar_t *const (&items)[4], const std::string &text)
+// Where the text stands in the selector's items, as the form gives them; -1 for none.
+int itemIndex(const char *selector, const std::string &text)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (widen(text) == items[i])
-            return i;
+    const form::Control &c = form::index.controls[form::control_id(form::index, selector) - form::first_control_id];
+    for (std::size_t i = 0; i < c.item_count; ++i) {
+        if (widen(text) == c.items[i])
+            return int(i);
     }
     return -1;
 }
 
 // One transcript row through the real controls; the fields checked afterwards.
-void playRow(Battle &battle, const std::vector<std::string> &row, int number)
+void playRow(Battle &battle, const duel::transcript::Row &row)
 {
-    check(row.size() == 12, "transcript line " + std::to_string(number) + " has " + std::to_string(row.size()) + " fields");
-    if (row[0] == "new") {
+    if (row.new_game) {
         battle.whileUserLogChanges([] { key(VK_F2); });
     } else {
-        battle.choose("udar", itemIndex(strikeItems, row[1]));
-        battle.choose("zahist", itemIndex(guardItems, row[2]));
+        battle.choose("udar", itemIndex("udar", row.udar));
+        battle.choose("zahist", itemIndex("zahist", row.zahist));
         battle.press();
     }
-    for (std::size_t i = 0; i < std::size(fieldNames); ++i) {
-        const std::string shown = narrow(textOf(battle.control(fieldNames[i])));
-        check(shown == row[3 + i], "transcript line " + std::to_string(number) + ": " + fieldNames[i] + " shows \""
-                                       + shown + "\", not \"" + row[3 + i] + "\"");
+    for (const duel::Field field : duel::all_fields) {
+        const std::string name(duel::control_name(field));
+        const std::string shown = narrow(textOf(battle.control(name.c_str())));
+        check(shown == row.field(field), "transcript line " + std::to_string(row.line) + ": " + name + " shows \""
+                                             + shown + "\", not \"" + row.field(field) + "\"");
     }
 }
 
@@ -385,8 +375,8 @@ void duels(Game &game, const std::wstring &transcript)
 {
     Battle battle(game);
     const auto rows = readTranscript(transcript);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        playRow(battle, rows[i], int(i + 1));
+    for (const duel::transcript::Row &row : rows)
+        playRow(battle, row);
     std::printf("ok: %zu presses and new games match the transcript field by field\n", rows.size());
     // Ctrl+X in a log line closes the game rather than cutting the text.
     click(battle.control("user_log"));
@@ -488,24 +478,6 @@ void keyboard(Game &game)
     std::printf("ok: F2 and F1 from an edit box; the About box opens with the focus on \"Автор\", which shows "
                 "the default border; still one taskbar button\n");
 
-    // Where the box lies over the battle window, a click on the battle window
-    // brings that in front; F1 brings the box back.
-    RECT boxArea, mainArea, both;
-    GetWindowRect(about, &boxArea);
-    GetWindowRect(battle.main(), &mainArea);
-    check(IntersectRect(&both, &boxArea, &mainArea), "the About box does not overlap the battle window here");
-    const POINT overlap{(both.left + both.right) / 2, (both.top + both.bottom) / 2};
-    check(topAt(overlap) == about, "the opened About box is not in front");
-    click(battle.control("Health_user_text"));
-    const bool raised = waitFor([&] { return topAt(overlap) == battle.main() && game.active() == battle.main(); });
-    check(raised, "a click on the battle window leaves the About box in front of it");
-    battle.expectFocus("Health_user_text");
-    key(VK_F1);
-    check(waitFor([&] { return topAt(overlap) == about && game.active() == about; }),
-          "F1 did not bring the About box in front again");
-    battle.expectFocus("Button1");
-    std::printf("ok: a click on the battle window brings it in front of the box, F1 the box again\n");
-
     // The panes name what this build is made of, and nothing else.
     const std::wstring madeOf = textOf(battle.inAbout("avtor")) + textOf(battle.inAbout("thanks"));
     for (const wchar_t *used : {L"Win32 API", L"MCI", L"MinGW-w64", L"Wine", L"NSIS"})
@@ -542,6 +514,26 @@ void keyboard(Game &game)
     battle.expectFocus("thanks");
     expectDefaultBorder(battle, "OKButton"); // no button has the focus
     std::printf("ok: the pane buttons leave one pane each, F2 works from the box, Tab skips hidden panes\n");
+
+    // Where the box lies over the battle window, a click on the battle window
+    // brings that in front; F1 brings the box back. Checked once the box has
+    // been worked in for a while: under Wine the window manager's own focus
+    // for the box it has just mapped comes in its own time.
+    RECT boxArea, mainArea, both;
+    GetWindowRect(about, &boxArea);
+    GetWindowRect(battle.main(), &mainArea);
+    check(IntersectRect(&both, &boxArea, &mainArea), "the About box does not overlap the battle window here");
+    const POINT overlap{(both.left + both.right) / 2, (both.top + both.bottom) / 2};
+    check(topAt(overlap) == about, "the opened About box is not in front");
+    click(battle.control("Health_user_text"));
+    const bool raised = waitFor([&] { return topAt(overlap) == battle.main() && game.active() == battle.main(); });
+    check(raised, "a click on the battle window leaves the About box in front of it");
+    battle.expectFocus("Health_user_text");
+    key(VK_F1);
+    check(waitFor([&] { return topAt(overlap) == about && game.active() == about; }),
+          "F1 did not bring the About box in front again");
+    battle.expectFocus("thanks");
+    std::printf("ok: a click on the battle window brings it in front of the box, F1 the box again\n");
 
     click(battle.inAbout("OKButton"));
     check(waitFor([&] { return !IsWindowVisible(about); }), "OK did not close the box");
@@ -585,22 +577,22 @@ void sounds(Game &game, const std::wstring &transcript)
     cue("Media1", [&] { battle.whileUserLogChanges([] { key(VK_F2); }); });
     const auto rows = readTranscript(transcript);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string &asked = rows[i].back();
+        const std::string &asked = rows[i].cues;
         if (asked.empty()) {
-            playRow(battle, rows[i], int(i + 1));
+            playRow(battle, rows[i]);
             continue;
         }
         if (i + 2 == rows.size()) {
             // The last win is pressed again while its cue still sounds.
             tellAndWait("before: " + asked);
-            playRow(battle, rows[i], int(i + 1));
+            playRow(battle, rows[i]);
             tellAndWait("sounding: " + asked);
-            playRow(battle, rows[i + 1], int(i + 2));
+            playRow(battle, rows[i + 1]);
             tellAndWait("cue: " + asked);
             ++i;
             continue;
         }
-        cue(asked, [&] { playRow(battle, rows[i], int(i + 1)); });
+        cue(asked, [&] { playRow(battle, rows[i]); });
     }
     cue("Media3", [&] { battle.press(); }); // after it had played out
     endWithCtrlX(game);
