@@ -124,9 +124,11 @@ void click(HWND control)
         each.mi.dx = x * 65535 / (width - 1);
         each.mi.dy = y * 65535 / (height - 1);
     }
+    // The press and the release carry the place too: under Wine a late motion
+    // from the X server can move the pointer back between them and the move.
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     // The pointer arrives before it presses, as a hand's does.
     SendInput(1, inputs, sizeof(INPUT));
     waitFor([&] {
@@ -293,7 +295,12 @@ public:
             return;
         check(index >= 0, std::string("a choice in ") + selector + " cannot be taken back");
         click(box);
-        check(waitFor([&] { return ask(box, CB_GETDROPPEDSTATE) != 0; }), std::string(selector) + " did not open");
+        if (!waitFor([&] { return ask(box, CB_GETDROPPEDSTATE) != 0; })) {
+            wchar_t active[64] = {};
+            GetClassNameW(game_.active(), active, 64);
+            throw Failure(std::string(selector) + " did not open; the active window is " + narrow(active)
+                          + ", the focus on " + focusName());
+        }
         key(VK_HOME);
         for (int i = 0; i < index; ++i)
             key(VK_DOWN);
