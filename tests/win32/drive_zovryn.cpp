@@ -524,8 +524,7 @@ void keyboard(Game &game)
 
     // Where the box lies over the battle window, a click on the battle window
     // brings that in front; F1 brings the box back. Checked once the box has
-    // been worked in for a while: under Wine the window manager's own focus
-    // for the box it has just mapped comes in its own time.
+    // been worked in, so that the window manager has long finished mapping it.
     RECT boxArea, mainArea, both;
     GetWindowRect(about, &boxArea);
     GetWindowRect(battle.main(), &mainArea);
