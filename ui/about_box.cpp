@@ -57,8 +57,12 @@ void TAboutBox::showEvent(QShowEvent *event)
         sizeLabelsToText(this);
         // The panes are laid out again only for the build's own lines, after
         // the game's first frame.
-        for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
-            pane->setPlainText(thisBuildsLines(pane->toPlainText()));
+        for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor}) {
+            const QString text = pane->toPlainText();
+            const QString ours = thisBuildsLines(text);
+            if (ours != text) // the panes without marked lines keep their layout
+                pane->setPlainText(ours);
+        }
         const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
         move(area.center() - rect().center());
     }

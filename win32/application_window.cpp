@@ -45,12 +45,8 @@ std::vector<HWND> visibleOwnedBy(HWND owner)
 
 } // namespace
 
-ApplicationWindow::ApplicationWindow(HINSTANCE instance)
+ApplicationWindow::ApplicationWindow(HINSTANCE instance) : icons_(instance)
 {
-    icon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &ApplicationWindow::windowProc;
@@ -65,8 +61,7 @@ ApplicationWindow::ApplicationWindow(HINSTANCE instance)
                             top, 0, 0, nullptr, nullptr, instance, this);
     if (!hwnd_)
         throw std::runtime_error("the application window cannot be created");
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    icons_.setOn(hwnd_);
 
     // The taskbar's thumbnail of a window of no size would be empty: it shows
     // a picture of the battle window instead, made when the taskbar asks.

@@ -5,6 +5,7 @@
 // About box. It is never seen itself: zero size, off the screen.
 #pragma once
 
+#include "form_window.h"
 #include "handles.h"
 
 #include <windows.h>
@@ -35,8 +36,7 @@ private:
 
     HWND hwnd_ = nullptr;
     HWND main_ = nullptr;
-    OwnedIcon icon_;
-    OwnedIcon smallIcon_;
+    ProgramIcons icons_;
     OwnedModule dwm_;
     std::vector<HWND> hidden_; // what minimizing hid, to show again
 };

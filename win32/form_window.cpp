@@ -73,12 +73,23 @@ MONITORINFO monitorOf(HWND window)
     return monitor;
 }
 
-FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
-    : form_(form), instance_(instance)
+ProgramIcons::ProgramIcons(HINSTANCE instance)
+    : large(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), 0))),
+      small(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), 0)))
 {
-    icon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0)));
+}
+
+void ProgramIcons::setOn(HWND window) const
+{
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+}
+
+FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
+    : form_(form), instance_(instance), icons_(instance)
+{
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &FormWindow::windowProc;
@@ -95,8 +106,7 @@ FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, 
     if (!window_)
         throw std::runtime_error("cannot create the window " + std::string(form.name));
     menu.release();
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    icons_.setOn(hwnd_);
     dpi_ = dpiFunctions().forWindow(hwnd_);
     makeFonts();
     createControls(instance);
@@ -406,7 +416,7 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
     const form::Control &c = form_.controls[i];
     RECT area = item.rcItem;
     if (c.kind == form::Kind::image) {
-        DrawIconEx(item.hDC, area.left, area.top, icon_.get(), area.right - area.left, area.bottom - area.top, 0,
+        DrawIconEx(item.hDC, area.left, area.top, icons_.large.get(), area.right - area.left, area.bottom - area.top, 0,
                    nullptr, DI_NORMAL);
         return;
     }

@@ -53,6 +53,16 @@ std::function<void()> handlerNamed(Window *window, const HandlerTable<Window> (&
 // The monitor a window is on, or the nearest, with its work area.
 MONITORINFO monitorOf(HWND window);
 
+// The program's icon at the sizes a window's caption, Alt+Tab and the taskbar
+// show, set on a window that does not own them.
+struct ProgramIcons {
+    explicit ProgramIcons(HINSTANCE instance);
+    void setOn(HWND window) const;
+
+    OwnedIcon large;
+    OwnedIcon small;
+};
+
 class FormWindow {
 public:
     FormWindow(const FormWindow &) = delete;
@@ -114,8 +124,7 @@ private:
 
     HINSTANCE instance_ = nullptr;
     UINT dpi_ = 96;
-    OwnedIcon icon_;
-    OwnedIcon smallIcon_;
+    ProgramIcons icons_;
     OwnedFont font_;
     std::vector<OwnedFont> controlFonts_; // by the table's index; null: the window's font
     std::vector<OwnedFont> retiredFonts_; // the last DPI's, until the controls have the new ones
