@@ -1,0 +1,81 @@
+# SPDX-License-Identifier: MIT
+"""A static server for the site and headless Chromium driven through WebDriver,
+for the browser's tests and the benchmark. Runs under Debian's Python, which
+has Selenium."""
+
+import shutil
+import socket
+import sys
+import tempfile
+import threading
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "web"))
+import serve  # noqa: E402
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+# The machine's network is closed: Chromium is kept from reaching out.
+QUIET = ["--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-gpu",
+         "--disable-extensions", "--metrics-recording-only", "--no-pings", "--password-store=basic"]
+
+
+class Handler(serve.Handler):
+    quiet = True
+
+    def end_headers(self):
+        # Every visit is a first one unless the service worker keeps the files.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+class Server:
+    """Serves a folder on 127.0.0.1 until stopped."""
+
+    def __init__(self, folder, port=0):
+        self.httpd = serve.server(folder, port, Handler)
+        self.port = self.httpd.server_address[1]
+        self.url = f"http://127.0.0.1:{self.port}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Browser:
+    """Headless Chromium with a profile of its own; `env` carries PULSE_SERVER."""
+
+    def __init__(self, env=None, width=1280, height=800, mobile=None):
+        self.profile = Path(tempfile.mkdtemp(prefix="zovryn-chromium-"))
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for arg in ["--headless=new", "--no-sandbox", f"--user-data-dir={self.profile}",
+                    f"--window-size={width},{height}", "--hide-scrollbars", *QUIET]:
+            options.add_argument(arg)
+        if mobile:
+            options.add_experimental_option("mobileEmulation", mobile)
+        service = Service(CHROMEDRIVER, env=env)
+        self.driver = webdriver.Chrome(service=service, options=options)
+
+    def wait(self, predicate, timeout=20, what="the page"):
+        return WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
+            lambda d: predicate(d), message=f"waited {timeout} s for {what}")
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)

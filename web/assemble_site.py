@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Assembles the browser's static site from the built engine and the page's
+sources: the page, its table of the forms, the font cut down to the letters the
+game shows, the icons, the sounds, the manifest and the service worker with the
+list of every file it keeps offline. Then packs the site into the release zip.
+Runs under Debian's Python, which has fontTools."""
+
+import argparse
+import hashlib
+import importlib.machinery
+import json
+import shutil
+import types
+import zipfile
+from pathlib import Path
+
+from fontTools import subset
+
+FONTS = Path("/usr/share/fonts/truetype/liberation")
+FONT_FILES = {"LiberationSans-Regular.ttf": "liberation-sans.woff2",
+              "LiberationSans-Bold.ttf": "liberation-sans-bold.woff2"}
+FONT_LICENCE = [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")]
+ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
+
+
+def read_forms(source):
+    loader = importlib.machinery.SourceFileLoader("compile_forms", str(source / "forms/compile_forms"))
+    compiler = types.ModuleType(loader.name)
+    loader.exec_module(compiler)
+    return [compiler.read_form(p) for p in sorted((source / "forms").glob("*.ui"))]
+
+
+def letters(source, forms):
+    """Every letter a window, a duel line or a message of the game can show: the
+    regular face; and the bold one, for the product's name and the captions."""
+    regular = "".join(chr(c) for c in range(0x20, 0x7F))  # URLs and the browser's reasons
+    for path in (source / "duel/texts.h", source / "duel/startup_messages.cpp", source / "web/page.js"):
+        regular += path.read_text(encoding="utf-8")
+    bold = "zovryn×"  # the message box's caption and the close box
+    for form in forms:
+        bold += form["caption"]
+        for c in form["controls"]:
+            shown = (c["text"] or "") + "".join(c["items"]) + (c["accessible_name"] or "")
+            regular += shown
+            if c["bold"]:
+                bold += shown
+        for m in form["menu"]:
+            regular += m["text"] + (m["shortcut"]["text"] if m["shortcut"] else "")
+    keep = lambda text: "".join(sorted({ch for ch in text if ch.isprintable()}))
+    return keep(regular), keep(bold)
+
+
+def cut_fonts(source, out):
+    regular, bold = letters(source, read_forms(source))
+    options = subset.Options()
+    options.flavor = "woff2"
+    options.layout_features = ["kern", "liga"]
+    options.name_IDs = ["*"]  # the copyright and licence lines stay in the font
+    options.notdef_outline = True
+    options.hinting = False  # browsers smooth the outlines themselves
+    options.drop_tables += ["FFTM"]
+    for (ttf, woff2), wanted in zip(FONT_FILES.items(), (regular, bold)):
+        font = subset.load_font(str(FONTS / ttf), options)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(text=wanted)
+        subsetter.subset(font)
+        subset.save_font(font, str(out / woff2), options)
+    licence = ["The fonts in this folder are Liberation Sans Regular and Bold from Debian's package",
+               "fonts-liberation (/usr/share/fonts/truetype/liberation), cut down with fontTools to the",
+               "letters the game shows. Their source is that package. Their licence follows.", ""]
+    for path in FONT_LICENCE:
+        licence += [path.read_text(encoding="utf-8"), ""]
+    (out / "LICENSE.txt").write_text("\n".join(licence), encoding="utf-8")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--source", type=Path, required=True)
+    parser.add_argument("--site", type=Path, required=True, help="holds zovryn.js, zovryn.wasm and forms.js")
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--zip", type=Path, required=True)
+    args = parser.parse_args()
+    source, site, version = args.source, args.site, args.version
+    web = source / "web"
+
+    for name in ("page.js", "page.css"):
+        shutil.copyfile(web / name, site / name)
+    for name in ("index.html", "manifest.webmanifest"):
+        text = (web / name).read_text(encoding="utf-8").replace("@VERSION@", version)
+        (site / name).write_text(text, encoding="utf-8")
+    for folder in ("icons", "sounds", "fonts"):
+        shutil.rmtree(site / folder, ignore_errors=True)
+        (site / folder).mkdir()
+    for name in ICONS:
+        shutil.copyfile(source / "ui/icons" / name, site / "icons" / name)
+    for wav in sorted((source / "sounds").iterdir()):
+        shutil.copyfile(wav, site / "sounds" / wav.name)
+    cut_fonts(source, site / "fonts")
+
+    # The worker keeps every file; its cache is named by the version and by what
+    # the files hold, so a rebuilt site replaces the one a browser kept.
+    files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
+                   if p.is_file() and p.name != "sw.js")
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode() + b"\0" + (site / name).read_bytes())
+    worker = (web / "sw.js").read_text(encoding="utf-8")
+    worker = worker.replace("@CACHE@", f"zovryn-{version}-{digest.hexdigest()[:12]}")
+    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    (site / "sw.js").write_text(worker, encoding="utf-8")
+
+    # Fixed times, so the same site packs to the same zip.
+    top = f"zovryn-{version}-web"
+    with zipfile.ZipFile(args.zip, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as pack:
+        for path in sorted(p for p in site.rglob("*") if p.is_file()):
+            info = zipfile.ZipInfo(f"{top}/{path.relative_to(site).as_posix()}", (2026, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.external_attr = 0o644 << 16
+            pack.writestr(info, path.read_bytes())
+
+
+if __name__ == "__main__":
+    main()
