@@ -233,6 +233,8 @@
             event.stopPropagation();
         });
         box.addEventListener("blur", close);
+        // A press on the list keeps the focus in the selector, so the list stays for the click.
+        list.addEventListener("pointerdown", (event) => event.preventDefault());
         box.list = list;
         box.itemElements = items;
         return box;
@@ -638,7 +640,7 @@
         const title = element("span", null, PROGRAM);
         title.id = "message_caption";
         caption.append(title);
-        const client = element("div", "client");
+        const client = element("div", "content");
         const body = element("div", "body");
         const icon = element("div", "icon", "×");
         icon.setAttribute("aria-hidden", "true");

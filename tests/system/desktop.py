@@ -213,9 +213,12 @@ class Desktop:
         is on the server and samples reach the file. Returns the recorder and a
         Listener on the file."""
         import audio
-        before = self.source_outputs()
         recorder = self.record(path)
-        wait_for(lambda: len(self.source_outputs()) > len(before), timeout, what="the recorder's stream")
+        # The recorder's own stream: one that another recorder is leaving as
+        # this one comes must not be taken for it.
+        pid = f'application.process.id = "{recorder.pid}"'
+        wait_for(lambda: pid in self.run("pactl", "list", "source-outputs", check=False).stdout, timeout,
+                 what="the recorder's stream")
         listener = audio.Listener(path)
         wait_for(lambda: listener.mark() > 4, timeout, what="the recording to flow")
         return recorder, listener
@@ -228,9 +231,6 @@ class Desktop:
         if not started_only:
             wait_for(lambda: listener.poll().quiet_ms() >= audio.QUIET_AFTER_MS, timeout, step=0.02,
                      what="the sound to end")
-
-    def source_outputs(self):
-        return self.run("pactl", "list", "short", "source-outputs", check=False).stdout.splitlines()
 
     def record(self, path):
         return subprocess.Popen(["parecord", "--latency-msec=20", f"--device={SINK}.monitor",

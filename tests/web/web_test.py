@@ -1,0 +1,493 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The browser's game in headless Chromium, driven through WebDriver with real
+mouse, key and touch input; its sound recorded from a private PulseAudio null
+sink.
+
+    web_test.py SITE RESULTS [unittest arguments]
+
+SITE is the built site/ folder, RESULTS where recordings and screenshots go.
+"""
+
+import json
+import shutil
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+HERE = Path(__file__).resolve().parent
+SOURCE = HERE.parents[1]
+sys.path.insert(0, str(SOURCE / "tests/system"))
+sys.path.insert(0, str(SOURCE / "tests/duel"))
+import audio  # noqa: E402
+import reference_duel  # noqa: E402
+from browser import Browser, Server  # noqa: E402
+from desktop import Desktop  # noqa: E402
+
+SITE = RESULTS = None
+CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
+FIELDS = ["Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
+          "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"]
+PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True, "mobile": True},
+         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+                      "Chrome/156.0 Mobile Safari/537.36"}
+
+
+def stop(process):
+    process.kill()
+    process.wait()
+
+
+def transcript():
+    rows = []
+    for number, line in enumerate((SOURCE / "tests/duel/whole_duel.tsv").read_text(encoding="utf-8")
+                                  .splitlines(), 1):
+        parts = line.split("\t") + [""] * 12
+        rows.append({"line": number, "new": parts[0] == "new", "udar": parts[1], "zahist": parts[2],
+                     "fields": parts[3:11], "cues": [c for c in parts[11].split(",") if c]})
+    return rows
+
+
+def forms():
+    text = (SITE / "forms.js").read_text(encoding="utf-8")
+    return json.loads(text[text.index("{"):text.rindex("}") + 1])
+
+
+class Page:
+    """The game in one browser tab, and the real input that drives it."""
+
+    def __init__(self, browser):
+        self.browser, self.d = browser, browser.driver
+
+    def open(self, url):
+        self.d.get(url)
+        return self.wait_started()
+
+    def wait_started(self):
+        self.browser.wait(lambda d: d.execute_script(
+            "return !!document.getElementById('index') || !!document.getElementById('message')"),
+            what="the battle window or a message")
+        return self
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def el(self, name):
+        return self.d.find_element(By.ID, name)
+
+    def fields(self):
+        return self.js("return arguments[0].map((n) => document.getElementById(n).value)", FIELDS)
+
+    def focused(self):
+        return self.js("return document.activeElement && document.activeElement.id")
+
+    def shown(self, name):
+        return self.js("const e = document.getElementById(arguments[0]); return !!e && e.getClientRects().length > 0"
+                       " && getComputedStyle(e).visibility !== 'hidden'", name)
+
+    def rect(self, name):
+        return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.left, r.top, r.width, r.height]", name)
+
+    def top_at(self, x, y):
+        """Which window shows at a point of the page."""
+        return self.js("const e = document.elementFromPoint(arguments[0], arguments[1]);"
+                       "const w = e && e.closest('.window'); return w && w.id", x, y)
+
+    def keys(self, *keys):
+        chain = ActionChains(self.d)
+        for k in keys:
+            if isinstance(k, tuple):  # a chord: modifier, key
+                chain.key_down(k[0]).send_keys(k[1]).key_up(k[0])
+            else:
+                chain.send_keys(k)
+        chain.perform()
+
+    def click(self, name):
+        ActionChains(self.d).move_to_element(self.el(name)).click().perform()
+
+    def tap(self, name):
+        """A finger's tap at the control's centre."""
+        x, y, w, h = self.rect(name)
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.d, mouse=finger)
+        actions.pointer_action.move_to_location(int(x + w / 2), int(y + h / 2)).pointer_down().pointer_up()
+        actions.perform()
+
+    def choose(self, selector, text, by=None):
+        """Opens the selector and picks the item, by mouse or by touch."""
+        press = by or self.click
+        if self.js("return arguments[0].textContent", self.el(selector)) == text:
+            return
+        press(selector)
+        self.browser.wait(lambda d: self.shown(selector + "_list"), what=f"{selector}'s list")
+        index = self.js("return [...document.getElementById(arguments[0]).children]"
+                        ".findIndex((e) => e.textContent === arguments[1])", selector + "_list", text)
+        press(f"{selector}_item{index}")
+        self.browser.wait(lambda d: not self.shown(selector + "_list"), what=f"{selector}'s list to close")
+
+    def wait_fields(self, expected, what):
+        try:
+            self.browser.wait(lambda d: self.fields() == expected, timeout=10, what=what)
+        except Exception:
+            raise AssertionError(f"{what}: fields {self.fields()} != {expected}") from None
+
+    def screenshot(self, name):
+        RESULTS.mkdir(parents=True, exist_ok=True)
+        self.d.save_screenshot(str(RESULTS / name))
+
+
+class BrowserTest(unittest.TestCase):
+    mobile = None
+    size = (1280, 800)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(display=False, audio=True)
+        cls.env = dict(cls.desktop.env, PULSE_SERVER="unix:" + str(Path(cls.desktop.env["XDG_RUNTIME_DIR"])
+                                                                  / "pulse/native"))
+        cls.server = Server(SITE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.desktop.close()
+
+    def setUp(self):
+        self.browser = Browser(self.env, *self.size, mobile=self.mobile)
+        self.addCleanup(self.browser.close)
+        self.page = Page(self.browser)
+
+    def start(self):
+        self.page.open(self.server.url)
+        self.assertTrue(self.page.shown("index"), "the battle window")
+        return self.page
+
+
+class Play(BrowserTest):
+    def test_two_whole_duels_field_by_field_every_cue_heard_whole(self):
+        page = self.start()
+        recording = RESULTS / "web-cues.wav"
+        RESULTS.mkdir(parents=True, exist_ok=True)
+        recorder, listener = self.desktop.listen(recording)
+        self.addCleanup(stop, recorder)
+        rows = transcript()
+        expected = []
+        for i, row in enumerate(rows):
+            for selector in ("udar", "zahist"):
+                if row[selector]:
+                    page.choose(selector, row[selector])
+            if i < len(rows) - 1:
+                mark = listener.mark()
+            if row["new"]:
+                page.keys(Keys.F2)
+            else:
+                page.click("Ok")
+            page.wait_fields(row["fields"], f"line {row['line']}")
+            if row["cues"] and i < len(rows) - 1:
+                # Each cue is heard out before the next press, but for the win:
+                # it is pressed again while it sounds, and goes on.
+                expected.append(row["cues"][0])
+                self.desktop.wait_played(listener, mark, started_only=i == len(rows) - 2)
+        self.desktop.wait_played(listener, mark)
+        # Once the win has played out, a press starts it again.
+        mark = listener.mark()
+        page.click("Ok")
+        expected.append(rows[-1]["cues"][0])
+        self.desktop.wait_played(listener, mark)
+        recorder.terminate()
+        recorder.wait()
+        heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+        self.assertEqual([h.cue for h in heard], expected, f"heard {heard}")
+        self.assertEqual(audio.not_whole(heard), [])
+
+    def test_exit_takes_the_window_away_and_stops_the_sound(self):
+        page = self.start()
+        recording = RESULTS / "web-exit.wav"
+        recorder, listener = self.desktop.listen(recording)
+        self.addCleanup(stop, recorder)
+        page.keys(Keys.F1)
+        mark = listener.mark()
+        page.keys(Keys.F2)
+        self.desktop.wait_played(listener, mark, started_only=True)
+        page.keys((Keys.CONTROL, "x"))
+        self.browser.wait(lambda d: page.shown("ended"), what="the game to end")
+        self.assertFalse(page.shown("index") or page.shown("AboutBox"))
+        self.assertIn("Гру закінчено", page.el("ended").text)
+        self.desktop.wait_played(listener, mark)
+        recorder.terminate()
+        recorder.wait()
+        heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+        self.assertEqual([h.cue for h in heard], ["Media1"])
+        self.assertLess(heard[0].seconds, 0.7 * heard[0].lengths["Media1"], "the sound stopped at the exit")
+        # Nothing of the game answers any more; starting again is a new run.
+        page.keys(Keys.F2)
+        self.assertFalse(page.shown("index"))
+        page.d.find_element(By.CSS_SELECTOR, "#ended button").click()
+        page.wait_started()
+        self.assertEqual(page.fields()[:3], ["100", "100", ""])
+
+    def test_a_window_the_page_opened_is_closed_by_exit(self):
+        page = self.start()
+        opener = page.d.current_window_handle
+        page.js("window.open(arguments[0], 'game')", self.server.url)
+        self.browser.wait(lambda d: len(d.window_handles) == 2, what="the second window")
+        page.d.switch_to.window([h for h in page.d.window_handles if h != opener][0])
+        page.wait_started()
+        page.keys((Keys.CONTROL, "x"))
+        self.browser.wait(lambda d: len(d.window_handles) == 1, what="the game's window to close")
+
+
+class Keyboard(BrowserTest):
+    def test_tab_order_arrows_and_enter_only_on_a_focused_ok(self):
+        page = self.start()
+        order = [c["name"] for c in sorted(forms()["index"]["controls"], key=lambda c: c["tab"]) if c["tab"] >= 0]
+        self.assertEqual(page.focused(), order[0])
+        seen = []
+        for _ in order:
+            page.keys(Keys.TAB)
+            seen.append(page.focused())
+        self.assertEqual(seen, order[1:] + order[:1])
+        page.keys((Keys.SHIFT, Keys.TAB))
+        self.assertEqual(page.focused(), order[-1])
+        before = page.fields()
+        page.keys(Keys.ENTER)  # in comp_log: nothing
+        for name in ("Health_user_text", "udar"):
+            page.click(name)
+            page.keys(Keys.ENTER)
+        self.assertEqual(page.fields(), before, "Enter away from the button pressed it")
+        page.click("udar")  # opens
+        page.keys(Keys.ESCAPE, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.TAB, Keys.ARROW_DOWN, Keys.TAB)
+        self.assertEqual((page.el("udar").text, page.el("zahist").text, page.focused()), ("В грудак!", "Голову", "Ok"))
+        page.keys(Keys.ENTER)
+        self.assertNotEqual(page.fields(), before)
+
+    def test_shortcuts_work_from_an_edit_box_and_from_the_about_box(self):
+        page = self.start()
+        new_game = transcript()[[r["new"] for r in transcript()].index(True)]["fields"][6:]
+        page.click("user_log")
+        page.keys(Keys.F2)
+        self.assertEqual(page.fields()[6:], new_game)
+        page.keys(Keys.F1)
+        self.assertTrue(page.shown("AboutBox"))
+        self.assertEqual(page.focused(), "Button1")
+        page.js("document.getElementById('user_log').value = ''")
+        page.keys(Keys.F2)
+        self.assertEqual(page.fields()[6:], new_game, "F2 from the About box")
+        page.keys(Keys.F1)
+        self.assertEqual(page.focused(), "Button1")
+        page.keys((Keys.CONTROL, "x"))
+        self.browser.wait(lambda d: page.shown("ended"), what="Ctrl+X from the About box")
+
+    def test_f10_and_alt_open_the_menu_and_arrows_choose_in_it(self):
+        page = self.start()
+        page.keys(Keys.F10)
+        self.assertEqual(page.focused(), "N1")
+        page.keys(Keys.ARROW_DOWN)
+        self.assertTrue(page.shown("N1_menu"))
+        self.assertEqual(page.focused(), "new_game")
+        page.keys(Keys.ARROW_RIGHT)
+        self.assertTrue(page.shown("N3_menu") and not page.shown("N1_menu"))
+        page.keys(Keys.ENTER)
+        self.assertTrue(page.shown("AboutBox"), "Про by the keyboard")
+        page.click("Health_user_text")
+        ActionChains(page.d).key_down(Keys.ALT).key_up(Keys.ALT).perform()
+        self.assertEqual(page.focused(), "N1")
+        page.keys(Keys.ESCAPE)
+        self.assertEqual(page.focused(), "Health_user_text")
+        # By mouse: the menu opens, shows its shortcut texts, and closes.
+        page.click("N1")
+        self.assertEqual(page.el("N1_menu").text.split("\n"), ["Нова гра", "F2", "Вихід", "Ctrl+X"])
+        page.click("N1")
+        self.assertFalse(page.shown("N1_menu"))
+
+
+class AboutBox(BrowserTest):
+    def test_panes_focus_reopening_and_stacking(self):
+        page = self.start()
+        page.click("N3")
+        page.click("N4")
+        self.assertEqual(page.js("return [document.title, document.documentElement.lang]"), ["Зоврин", "uk"])
+        x, y, w, h = page.rect("AboutBox")
+        vw, vh = page.js("return [innerWidth, innerHeight]")
+        self.assertAlmostEqual(x + w / 2, vw / 2, delta=2)
+        self.assertAlmostEqual(y + h / 2, vh / 2, delta=2)
+        panes = ["game", "help", "thanks", "avtor"]
+        self.assertEqual([page.shown(p) for p in panes], [True] * 4)
+        px, py, pw, ph = page.rect("avtor")
+        self.assertEqual(page.js("return document.elementFromPoint(arguments[0], arguments[1]).id",
+                                 px + pw / 2, py + ph / 2), "avtor")
+        self.assertEqual(page.focused(), "Button1")
+        self.assertNotIn("default", page.el("OKButton").get_attribute("class").split(), "Автор is the default")
+        page.keys(Keys.ENTER)  # presses "Автор", not "OK"
+        self.assertTrue(page.shown("AboutBox"))
+        for button, pane in [("Button1", "avtor"), ("Button2", "game"), ("Button2", "game"),
+                             ("Button3", "help"), ("Button5", "thanks")]:
+            page.click(button)
+            self.assertEqual([p for p in panes if page.shown(p)], [pane], button)
+        self.assertEqual(page.el("Version").text, "1.1.0.3")
+        text = " ".join(page.js("return document.getElementById(arguments[0]).value", p) for p in panes)
+        self.assertIn("Emscripten", text)
+        for not_here in ("Win32", "MCI", "MinGW", "Wine", "NSIS", "libsndfile", "PulseAudio", "Qt ", "[web]",
+                         "[qt]", "[win32]"):
+            self.assertNotIn(not_here, text)
+        self.assertEqual(page.el("AboutBox").get_attribute("role"), "dialog")
+        # The battle window in front by a click on it, the box by F1.
+        cx, cy = x + w / 2, y + 40
+        self.assertEqual(page.top_at(cx, cy), "AboutBox")
+        page.click("Label13")
+        self.assertEqual(page.top_at(cx, cy), "index")
+        self.assertTrue(page.shown("AboutBox"), "still open behind")
+        page.keys(Keys.F1)
+        self.assertEqual(page.top_at(cx, cy), "AboutBox")
+        self.assertEqual(page.focused(), "Button5")
+        page.screenshot("web-about-box.png")
+        # Closed with OK, reopened: the focus is back on OK and the pane stays.
+        page.keys(Keys.TAB, Keys.TAB)
+        self.assertEqual(page.focused(), "OKButton")
+        self.assertIn("default", page.el("OKButton").get_attribute("class").split())
+        page.keys(Keys.ENTER)
+        self.assertFalse(page.shown("AboutBox"))
+        page.keys(Keys.F1)
+        self.assertEqual((page.focused(), [p for p in panes if page.shown(p)]), ("OKButton", ["thanks"]))
+        # Dragged by its caption, it stays inside the page.
+        caption = page.d.find_element(By.CSS_SELECTOR, "#AboutBox .caption")
+        left, top = page.rect("AboutBox")[:2]
+        ActionChains(page.d).click_and_hold(caption).move_by_offset(-int(left) - 30, -int(top) - 5).release().perform()
+        self.assertEqual(page.rect("AboutBox")[:2], [0, 0])
+        page.click("Button2")
+        self.assertEqual(page.rect("AboutBox")[:2], [0, 0], "the box stays where it was left")
+
+
+class Geometry(BrowserTest):
+    def test_the_window_spans_the_width_and_scales_below_its_controls_reach(self):
+        table = forms()["index"]
+        reach = max(c["x"] + c["width"] for c in table["controls"])
+        for width, ratio in [(1280, 1), (1280, 2), (793, 1), (600, 1), (600, 2)]:
+            with self.subTest(width=width, ratio=ratio):
+                page = self.page
+                page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                       {"width": width, "height": 700, "deviceScaleFactor": ratio, "mobile": False})
+                self.start()
+                scale = min(1, width / reach)
+                x, y, w, h = page.rect("index")
+                self.assertEqual((x, y), (0, 0))
+                self.assertAlmostEqual(w, width, delta=0.5)
+                self.assertAlmostEqual(h, (19 + 477) * scale, delta=1)
+                for c in table["controls"]:
+                    cx, cy, cw, ch = page.rect(c["name"])
+                    expected = [c["x"] * scale, (19 + c["y"]) * scale, c["width"] * scale, c["height"] * scale]
+                    for got, want in zip((cx, cy, cw, ch), expected):
+                        self.assertAlmostEqual(got, want, delta=0.6, msg=c["name"])
+                self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), width)
+                if width == 1280:
+                    page.screenshot(f"web-battle-window-{ratio}x.png")
+
+
+class Phone(BrowserTest):
+    mobile = PHONE
+
+    def test_a_duel_by_touch_at_a_phones_viewport(self):
+        page = self.start()
+        self.assertAlmostEqual(page.rect("comp_log")[0] + page.rect("comp_log")[2], 390, delta=0.6)
+        model = reference_duel.Game()
+        for row in transcript()[:6]:
+            for selector in ("udar", "zahist"):
+                if row[selector]:
+                    page.choose(selector, row[selector], by=page.tap)
+            page.tap("Ok")
+            model.press(row["udar"], row["zahist"])
+            page.wait_fields(row["fields"], f"line {row['line']} by touch")
+        # A quick second tap on "Ок!" is a second press, not a zoom.
+        page.tap("Ok")
+        page.tap("Ok")
+        for _ in range(2):
+            model.press(page.el("udar").text, page.el("zahist").text)
+        page.wait_fields([model.f[f] for f in FIELDS], "two quick taps")
+        self.assertEqual(page.js("return visualViewport.scale"), 1)
+        self.assertEqual(page.js("return getComputedStyle(document.body).touchAction"), "manipulation")
+        page.screenshot("web-phone-battle-window.png")
+        page.tap("N3")
+        page.tap("N4")
+        x, y, w, h = page.rect("AboutBox")
+        self.assertTrue(x >= 0 and y >= 0 and x + w <= 390 and y + h <= 844, (x, y, w, h))
+        page.tap("Button2")
+        self.assertTrue(page.shown("game") and not page.shown("avtor"))
+        page.screenshot("web-phone-about-box.png")
+        page.tap("OKButton")
+        self.assertFalse(page.shown("AboutBox"))
+
+
+class StartUp(BrowserTest):
+    """Altered copies of the site, each at a path of its own on one server."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copies = Path(tempfile.mkdtemp(prefix="zovryn-sites-"))
+        cls.faults = {}
+        for file in CUE_FILES.values():
+            shutil.copytree(SITE, cls.copies / f"no-{file}")
+            (cls.copies / f"no-{file}/sounds" / file).unlink()
+            cls.faults[f"no-{file}"] = (file, "HTTP 404")
+        shutil.copytree(SITE, cls.copies / "broken")
+        (cls.copies / "broken/sounds/Lose.wav").write_bytes(b"RIFF\x10\0\0\0WAVEnot a sound at all")
+        cls.faults["broken"] = ("Lose.wav", "")
+        super().setUpClass()
+        cls.server.stop()
+        cls.server = Server(cls.copies)
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.copies, ignore_errors=True)
+
+    def test_a_missing_or_broken_sound_is_told_and_no_window_shows(self):
+        for copy, (file, reason) in self.faults.items():
+            with self.subTest(copy):
+                page = self.page.open(self.server.url + copy + "/")
+                self.assertTrue(page.shown("message"))
+                self.assertFalse(page.shown("index"))
+                text = page.el("message_text").text
+                self.assertTrue(text.startswith(f"Не вдалося відкрити звук «sounds\\{file}». Його шукали в теках: "
+                                                f"{self.server.url}{copy}/. Причина: {reason}"), text)
+                self.assertEqual(page.el("message_caption").text, "zovryn")
+                page.click("message_ok")
+                self.assertTrue(page.shown("ended"))
+
+
+class Offline(BrowserTest):
+    def test_after_one_visit_it_starts_and_plays_with_the_server_gone(self):
+        page = self.start()
+        self.assertEqual(page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        manifest = page.d.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(json.loads(manifest["data"])["name"], "Зоврин")
+        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
+        self.server.stop()
+        page.d.refresh()
+        page.wait_started()
+        self.assertTrue(page.shown("index"), "started offline")
+        model = reference_duel.Game()
+        page.choose("udar", "В пах!")
+        page.choose("zahist", "Ноги")
+        page.click("Ok")
+        model.press("В пах!", "Ноги")
+        page.wait_fields([model.f[f] for f in FIELDS], "a press offline")
+        self.server = Server(SITE)  # for the class's cleanup
+
+
+def main():
+    global SITE, RESULTS
+    SITE, RESULTS = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
