@@ -77,20 +77,26 @@ def cut_fonts(source, out):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", type=Path, required=True)
-    parser.add_argument("--site", type=Path, required=True, help="holds zovryn.js, zovryn.wasm and forms.js")
+    parser.add_argument("--parts", type=Path, required=True, help="holds zovryn.js, zovryn.wasm and forms.js")
+    parser.add_argument("--site", type=Path, required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--zip", type=Path, required=True)
     args = parser.parse_args()
     source, site, version = args.source, args.site, args.version
     web = source / "web"
 
-    for name in ("page.js", "page.css"):
-        shutil.copyfile(web / name, site / name)
+    shutil.rmtree(site, ignore_errors=True)
+    site.mkdir(parents=True)
+    # One script: the engine's loader, the forms' table and the page, in that
+    # order, since the window cannot show before all three are here.
+    parts = [args.parts / "zovryn.js", args.parts / "forms.js", web / "page.js"]
+    (site / "zovryn.js").write_text("\n".join(p.read_text(encoding="utf-8") for p in parts), encoding="utf-8")
+    shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
+    shutil.copyfile(web / "page.css", site / "page.css")
     for name in ("index.html", "manifest.webmanifest"):
         text = (web / name).read_text(encoding="utf-8").replace("@VERSION@", version)
         (site / name).write_text(text, encoding="utf-8")
     for folder in ("icons", "sounds", "fonts"):
-        shutil.rmtree(site / folder, ignore_errors=True)
         (site / folder).mkdir()
     for name in ICONS:
         shutil.copyfile(source / "ui/icons" / name, site / "icons" / name)

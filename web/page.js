@@ -2,9 +2,10 @@
 // The browser's front end. It builds the battle window and the About box from
 // the forms' table, forwards input to the engine (WebAssembly) and plays the
 // cues the engine asks for through Web Audio. No rule of the duel is here.
-"use strict";
+// It follows the engine's loader and the forms' table in one script.
 
 (function () {
+    "use strict";
     const forms = zovrynForms;
     // The program file is zovryn.wasm: its name up to the first dot, as the
     // desktop platforms caption the program's message boxes.
@@ -820,11 +821,13 @@
         controls.Version.textContent = engine.version();
         game = new engine.Game(view);
         document.body.append(battle, about);
+        performance.mark("zovryn-battle-window"); // nothing of the game is painted before this
         watchInput();
         layout();
         focusWindow(battle);
+        // The worker fetches every file again to keep it: not before the window is painted.
         if ("serviceWorker" in navigator && location.protocol !== "file:")
-            navigator.serviceWorker.register("sw.js").catch(() => {});
+            requestAnimationFrame(() => setTimeout(() => navigator.serviceWorker.register("sw.js").catch(() => {}), 0));
     }
 
     start().catch((error) => {

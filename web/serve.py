@@ -20,6 +20,8 @@ TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # Connections kept open: the page asks for a dozen files at once.
+    protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     quiet = False
 

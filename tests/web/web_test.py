@@ -57,7 +57,7 @@ def transcript():
 
 
 def forms():
-    text = (SITE / "forms.js").read_text(encoding="utf-8")
+    text = (SITE.parent / "web-parts/forms.js").read_text(encoding="utf-8")
     return json.loads(text[text.index("{"):text.rindex("}") + 1])
 
 

@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Benchmarks the browser's game in headless Chromium against references
+measured in the same run and the same browser: what a first visit transfers,
+navigation to the first contentful paint against a static page with the same
+controls and no script, and press to first sound on a null sink against a bare
+page that plays the same WAV through Web Audio on a click.
+
+Usage: bench/web_bench.py [--runs N] [--presses N] [--out DIR]   (after scripts/build-web)"""
+
+import argparse
+import datetime
+import gzip
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SITE = ROOT / "build-web/site"
+sys.path.insert(0, str(ROOT / "tests/system"))
+sys.path.insert(0, str(ROOT / "tests/web"))
+sys.path.insert(0, str(ROOT / "bench"))
+import audio  # noqa: E402
+from browser import Browser, Server  # noqa: E402
+from desktop import SINK, Desktop  # noqa: E402
+from run_bench import ratio_interval, spread  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+RATE = 48000
+CHUNK = RATE // 400  # 2.5 ms of mono 16-bit samples
+LOUD = int(32768 * 10 ** (-45 / 20))
+QUIET_S = 0.3
+BUDGET_KIB = 150
+
+
+def transfer():
+    """Each file of the site but the sounds, gzipped at level 9, counted once."""
+    sizes = {p.relative_to(SITE).as_posix(): len(gzip.compress(p.read_bytes(), 9))
+             for p in sorted(SITE.rglob("*")) if p.is_file() and p.parent.name != "sounds"}
+    return sum(sizes.values()) / 1024, sizes
+
+
+class Monitor:
+    """The sink's monitor read from a pipe at 2.5 ms a chunk, each chunk stamped
+    with the wall clock as it arrives."""
+
+    def __init__(self, desktop):
+        self.process = subprocess.Popen(
+            ["parec", "--raw", "--format=s16le", "--channels=1", f"--rate={RATE}", "--latency-msec=5",
+             f"--device={SINK}.monitor"], env=desktop.env, stdout=subprocess.PIPE, bufsize=0)
+        self.chunks = []  # (arrival time, peak)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            data = self.process.stdout.read(CHUNK * 2)
+            if not data:
+                return
+            now = time.time()
+            pending += data
+            while len(pending) >= CHUNK * 2:
+                block, pending = pending[:CHUNK * 2], pending[CHUNK * 2:]
+                samples = memoryview(block).cast("h")
+                self.chunks.append((now, max(max(samples), -min(samples))))
+
+    def heard_after(self, since, timeout=10):
+        """(first loud moment, seconds heard) of the sound after `since`, once it has ended."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            loud = [(t, i) for i, (t, peak) in enumerate(self.chunks) if t > since and peak > LOUD]
+            if loud and self.chunks[-1][0] - max(t for t, _ in loud) > QUIET_S:
+                first_time, first = loud[0]
+                last = loud[-1][1]
+                # A chunk's samples end at its arrival: its first sample came a chunk earlier.
+                return first_time - CHUNK / RATE, (last - first + 1) * CHUNK / RATE
+            time.sleep(0.005)
+        raise TimeoutError("no sound on the sink")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def static_copy(browser, url, folder):
+    """The game's page as it stands once started, with every script and what
+    only the script fetches taken out: the same controls, texts, styles and
+    fonts, painted without a script."""
+    d = browser.driver
+    d.get(url)
+    browser.wait(lambda d: d.execute_script("return !!document.getElementById('index')"), what="the game")
+    html = d.execute_script("""
+        for (const e of document.querySelectorAll('input')) e.setAttribute('value', e.value);
+        for (const e of document.querySelectorAll('textarea')) e.textContent = e.value;
+        const copy = document.documentElement.cloneNode(true);
+        for (const e of copy.querySelectorAll('script, link[rel=preload]:not([as=font]), link[rel=manifest], noscript')) e.remove();
+        return '<!DOCTYPE html>\\n' + copy.outerHTML;""")
+    (folder / "static.html").write_text(html, encoding="utf-8")
+
+
+def first_paint(browser, url, game):
+    d = browser.driver
+    d.get("about:blank")
+    d.get(url)
+    entry = browser.wait(lambda d: d.execute_script(
+        "const p = performance.getEntriesByName('first-contentful-paint')[0];"
+        "const m = performance.getEntriesByName('zovryn-battle-window')[0];"
+        "return p && [p.startTime, m ? m.startTime : null]"), what="the first contentful paint")
+    fcp, shown = entry
+    if game and (shown is None or fcp < shown):
+        raise AssertionError(f"painted at {fcp} ms before the battle window at {shown} ms")
+    return fcp
+
+
+def press_to_sound(browser, monitor, url, presses, ready):
+    d = browser.driver
+    d.get(url)
+    browser.wait(lambda d: d.execute_script(ready), what="the page to be ready")
+    d.execute_script("document.addEventListener('pointerdown',"
+                     " (e) => { window.pressedAt = performance.timeOrigin + e.timeStamp; }, true)")
+    ok = d.find_element(By.ID, "Ok")
+    # The first press resumes the audio context: not counted.
+    since = time.time()
+    ActionChains(d).move_to_element(ok).click().perform()
+    browser.wait(lambda d: d.execute_script("return window.pressedAt"), what="the press")
+    monitor.heard_after(since)
+    results = []
+    for _ in range(presses):
+        since = time.time()
+        ActionChains(d).move_to_element(ok).click().perform()
+        heard_at, seconds = monitor.heard_after(since)
+        pressed = d.execute_script("return window.pressedAt") / 1000
+        results.append({"ms": (heard_at - pressed) * 1000, "heard_s": seconds})
+    return results
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=25)
+    parser.add_argument("--warm-ups", type=int, default=2)
+    parser.add_argument("--presses", type=int, default=3)
+    parser.add_argument("--out", type=Path, default=ROOT / "bench/results")
+    options = parser.parse_args()
+
+    kib, sizes = transfer()
+    folder = Path(tempfile.mkdtemp(prefix="zovryn-web-bench-"))
+    desktop = Desktop(display=False, audio=True)
+    env = dict(desktop.env, PULSE_SERVER="unix:" + str(Path(desktop.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
+    browsers, monitor, server = [], None, None
+    try:
+        shutil.copytree(SITE, folder / "site")
+        shutil.copyfile(ROOT / "bench/web/bare_sound.html", folder / "site/bare_sound.html")
+        server = Server(folder / "site")
+        game_url, static_url = server.url, server.url + "static.html"
+        game, static, bare = (Browser(env) for _ in range(3))
+        browsers += [game, static, bare]
+        static_copy(game, game_url, folder / "site")
+        for b in (game, static):
+            # Every run a first visit: no HTTP cache and no service worker.
+            b.driver.execute_cdp_cmd("Network.enable", {})
+            b.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            b.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+        monitor = Monitor(desktop)
+        paints = {"game": [], "static": []}
+        sound = {"game": [], "bare": []}
+        for run in range(options.warm_ups + options.runs):
+            counted = run >= options.warm_ups
+            for name, b, url in (("game", game, game_url), ("static", static, static_url)):
+                value = first_paint(b, url, name == "game")
+                if counted:
+                    paints[name].append(value)
+            for name, b, url, ready in (
+                    ("game", game, game_url, "return !!document.getElementById('index')"),
+                    ("bare", bare, server.url + "bare_sound.html", "return document.body.dataset.ready === '1'")):
+                value = press_to_sound(b, monitor, url, options.presses, ready)
+                if counted:
+                    sound[name] += value
+            print(f"run {run + 1} of {options.warm_ups + options.runs}", file=sys.stderr)
+    finally:
+        if monitor:
+            monitor.close()
+        for b in browsers:
+            b.close()
+        if server:
+            server.stop()
+        desktop.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+    cue = len(audio.reference_envelope(ROOT / "sounds/error.WAV")) * audio.WINDOW_MS / 1000
+    ms = {name: [p["ms"] for p in presses] for name, presses in sound.items()}
+    whole = {name: sum(1 for p in presses if p["heard_s"] >= 0.9 * cue) for name, presses in sound.items()}
+    fmt = lambda t: f"{t[0]:.1f} ({t[1]:.1f}–{t[2]:.1f})"
+    ratio = lambda t: f"{t[0]:.3f} [{t[1]:.3f}–{t[2]:.3f}]"
+    fcp_ratio = ratio_interval(paints["game"], paints["static"])
+    sound_ratio = ratio_interval(ms["game"], ms["bare"])
+    lines = [f"Browser benchmark of {datetime.date.today()} on {platform.node()} ({os.cpu_count()} cores), "
+             f"headless Chromium: {options.warm_ups} warm-up runs, then {options.runs} runs, the subjects taking "
+             f"turns; medians (min–max), ratios of medians [95 % bootstrap interval].", "",
+             "| measure | the game | reference | × reference | target |", "|---|---|---|---|---|",
+             f"| first visit transfers, KiB gzip -9, sounds aside | {kib:.1f} | — | — | ≤ {BUDGET_KIB} |",
+             f"| navigation → first contentful paint, ms | {fmt(spread(paints['game']))} | "
+             f"{fmt(spread(paints['static']))} (static page, same controls, no script) | {ratio(fcp_ratio)} | ≤ 1.25 |",
+             f"| press → first sound on the sink, ms | {fmt(spread(ms['game']))} | {fmt(spread(ms['bare']))} "
+             f"(bare page, same WAV through Web Audio) | {ratio(sound_ratio)} | ≤ 1.1 |",
+             f"| cues heard whole | {whole['game']}/{len(ms['game'])} | {whole['bare']}/{len(ms['bare'])} | — | all |",
+             "", "Press to sound counts from the press's input event (its timeStamp) to the first loud 2.5 ms "
+             "of the sink's monitor, read through a pipe at 5 ms latency; that path is the same for both pages.",
+             "", "Transfer by file (KiB): " + ", ".join(f"{n} {s / 1024:.1f}" for n, s in sizes.items())]
+    table = "\n".join(lines)
+    print(table)
+    options.out.mkdir(parents=True, exist_ok=True)
+    (options.out / "web-latest.md").write_text(table + "\n")
+    (options.out / "web-latest.json").write_text(json.dumps(
+        {"transfer_kib": kib, "sizes": sizes, "paint_ms": paints, "press_to_sound": sound}, indent=1))
+
+
+if __name__ == "__main__":
+    main()
