@@ -109,14 +109,17 @@ def static_copy(browser, url, folder):
 
 
 def first_paint(browser, url, game):
+    """A first visit in a browser that is already running: nothing kept from
+    the last visit (storage and service worker cleared, no HTTP cache)."""
     d = browser.driver
     d.get("about:blank")
+    origin = "/".join(url.split("/", 3)[:3])
+    d.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
     d.get(url)
-    entry = browser.wait(lambda d: d.execute_script(
+    fcp, shown = browser.wait(lambda d: d.execute_script(
         "const p = performance.getEntriesByName('first-contentful-paint')[0];"
         "const m = performance.getEntriesByName('zovryn-battle-window')[0];"
         "return p && [p.startTime, m ? m.startTime : null]"), what="the first contentful paint")
-    fcp, shown = entry
     if game and (shown is None or fcp < shown):
         raise AssertionError(f"painted at {fcp} ms before the battle window at {shown} ms")
     return fcp
@@ -162,27 +165,26 @@ def main():
         shutil.copyfile(ROOT / "bench/web/bare_sound.html", folder / "site/bare_sound.html")
         server = Server(folder / "site")
         game_url, static_url = server.url, server.url + "static.html"
-        game, static, bare = (Browser(env) for _ in range(3))
-        browsers += [game, static, bare]
+        # One browser paints both pages in turn, with no HTTP cache; two more play the sounds.
+        paint, game, bare = Browser(env), Browser(env), Browser(env)
+        browsers += [paint, game, bare]
         static_copy(game, game_url, folder / "site")
-        for b in (game, static):
-            # Every run a first visit: no HTTP cache and no service worker.
-            b.driver.execute_cdp_cmd("Network.enable", {})
-            b.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-            b.driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+        paint.driver.execute_cdp_cmd("Network.enable", {})
+        paint.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         monitor = Monitor(desktop)
         paints = {"game": [], "static": []}
         sound = {"game": [], "bare": []}
         for run in range(options.warm_ups + options.runs):
             counted = run >= options.warm_ups
-            for name, b, url in (("game", game, game_url), ("static", static, static_url)):
-                value = first_paint(b, url, name == "game")
+            for name, url in (("game", game_url), ("static", static_url)):
+                value = first_paint(paint, url, name == "game")
                 if counted:
                     paints[name].append(value)
             for name, b, url, ready in (
                     ("game", game, game_url, "return !!document.getElementById('index')"),
                     ("bare", bare, server.url + "bare_sound.html", "return document.body.dataset.ready === '1'")):
                 value = press_to_sound(b, monitor, url, options.presses, ready)
+                b.driver.get("about:blank")  # no sound running while the next page paints
                 if counted:
                     sound[name] += value
             print(f"run {run + 1} of {options.warm_ups + options.runs}", file=sys.stderr)

@@ -15,7 +15,8 @@
 
     let engine = null;
     let game = null;
-    let audio = null;
+    let audio = null; // the output, opened late
+    const early = zovrynEarly; // what the page's head started
     let ended = false;
     let scale = 1;
     const cues = {};
@@ -527,29 +528,49 @@
     // Sound ----------------------------------------------------------------------
 
     function resumeAudio() {
-        if (audio && audio.state === "suspended")
-            audio.resume();
+        if (ended)
+            return;
+        const context = audioOutput();
+        if (context.state === "suspended")
+            context.resume();
     }
 
-    async function loadCue(name, file) {
-        const url = file.replace(/\\/g, "/");
-        const fail = (reason) => Object.assign(
-            new Error(engine.soundFailure(file, new URL(".", location.href).href, reason)), {worded: true});
-        let response;
-        try {
-            response = await fetch(url);
-        } catch (error) {
-            throw fail(error.message);
-        }
-        if (!response.ok)
-            throw fail(`HTTP ${response.status} ${response.statusText}`.trim());
-        let data;
-        try {
-            data = await response.arrayBuffer();
-            return await audio.decodeAudioData(data);
-        } catch (error) {
-            throw fail(error.message || String(error));
-        }
+    // The output is opened at start-up, so that its stream is running by the
+    // first press: one opened at the press drops out in its first moments.
+    function audioOutput() {
+        if (!audio)
+            audio = new AudioContext();
+        return audio;
+    }
+
+    // The engine, from the module the page's head began compiling.
+    function loadEngine() {
+        return new Promise((resolve, reject) => {
+            early.engine.catch(reject);
+            createZovryn({
+                instantiateWasm(imports, receive) {
+                    early.engine.then((module) => WebAssembly.instantiate(module, imports))
+                        .then((instance) => receive(instance), reject);
+                    return {};
+                },
+            }).then(resolve, reject);
+        });
+    }
+
+    // The sounds the head began decoding; the engine names the files the game opens.
+    async function loadCues() {
+        const folder = new URL(".", location.href).href;
+        const files = Object.entries(engine.cueFiles());
+        const loads = await Promise.allSettled(files.map(([, file]) => {
+            const url = file.replace(/\\/g, "/");
+            return early.sounds.get(url) || early.decode(url);
+        }));
+        // The first that failed, in the cues' order, is the one named.
+        const failed = loads.findIndex((l) => l.status === "rejected");
+        if (failed >= 0)
+            throw Object.assign(new Error(engine.soundFailure(files[failed][1], folder, loads[failed].reason)),
+                {worded: true});
+        files.forEach(([name], i) => { cues[name] = {buffer: loads[i].value, source: null, endsAt: 0}; });
     }
 
     // A cue still sounding goes on; one that has played out starts again.
@@ -557,6 +578,7 @@
         const cue = cues[name];
         if (ended || !cue)
             return;
+        const audio = audioOutput();
         if (cue.source && audio.currentTime < cue.endsAt)
             return;
         const source = audio.createBufferSource();
@@ -802,18 +824,12 @@
 
     async function start() {
         document.title = forms.index.caption;
-        audio = new AudioContext();
+        audioOutput();
         const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
             .map((font) => document.fonts.load(font)));
-        engine = await createZovryn();
-        const files = engine.cueFiles();
-        // Every sound is fetched and decoded before the window shows; the first
-        // that fails, in the cues' order, is the one named.
-        const loads = await Promise.allSettled(Object.entries(files).map(([name, file]) => loadCue(name, file)));
-        const failure = loads.find((l) => l.status === "rejected");
-        if (failure)
-            throw failure.reason;
-        Object.keys(files).forEach((name, i) => { cues[name] = {buffer: loads[i].value, source: null, endsAt: 0}; });
+        engine = await loadEngine();
+        // Every sound is fetched and decoded before the window shows.
+        await loadCues();
         await fonts;
 
         battle = buildBattle(forms.index);
@@ -825,9 +841,33 @@
         watchInput();
         layout();
         focusWindow(battle);
-        // The worker fetches every file again to keep it: not before the window is painted.
+        afterFirstPaint(keepOffline);
+    }
+
+    // What can wait until the window has been painted, which it would slow down.
+    function afterFirstPaint(then) {
+        let done = false;
+        const once = () => {
+            if (!done) {
+                done = true;
+                then();
+            }
+        };
+        if ("PerformanceObserver" in window && PerformanceObserver.supportedEntryTypes.includes("paint")) {
+            new PerformanceObserver((list, observer) => {
+                if (list.getEntriesByName("first-contentful-paint").length) {
+                    observer.disconnect();
+                    setTimeout(once, 0);
+                }
+            }).observe({type: "paint", buffered: true});
+        }
+        setTimeout(once, 1000);
+    }
+
+    // The worker fetches every file again to keep it offline.
+    function keepOffline() {
         if ("serviceWorker" in navigator && location.protocol !== "file:")
-            requestAnimationFrame(() => setTimeout(() => navigator.serviceWorker.register("sw.js").catch(() => {}), 0));
+            navigator.serviceWorker.register("sw.js").catch(() => {});
     }
 
     start().catch((error) => {

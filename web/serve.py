@@ -30,9 +30,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that leaves mid-answer (a reload, a closed tab) is no fault.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def server(folder, port, handler=Handler):
     bound = functools.partial(handler, directory=str(folder))
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), bound)
+    httpd = QuietServer(("127.0.0.1", port), bound)
     httpd.daemon_threads = True
     return httpd
 

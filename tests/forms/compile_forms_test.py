@@ -6,6 +6,7 @@ widget and the property; the game's own forms compile.
     compile_forms_test.py COMPILER FORM.ui [FORM.ui ...]
 """
 
+import re
 import subprocess
 import sys
 import tempfile
@@ -110,6 +111,26 @@ class CompileForms(unittest.TestCase):
             done = compile_forms(*forms, output=table)
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertIn("const Form", table.read_text(encoding="utf-8"))
+
+    def test_each_front_ends_table_keeps_its_own_marked_lines_and_the_unmarked_ones(self):
+        tables = {"win32": self.folder / "table.cpp", "web": self.folder / "table.js"}
+        done = subprocess.run([sys.executable, str(COMPILER), "--win32", str(tables["win32"]),
+                               "--web", str(tables["web"]), *map(str, FORMS)], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = [line.strip() for form in FORMS for line in form.read_text(encoding="utf-8").splitlines()]
+        for front_end, table in tables.items():
+            text = table.read_text(encoding="utf-8")
+            # Both tables write a pane's lines as escapes inside one string.
+            kept = set(re.split(r'\\r\\n|\\n|"', text))
+            with self.subTest(front_end):
+                self.assertIn("Python — звуки гри, таблиці вікон і перевірки", kept)
+                for line in lines:
+                    if line.startswith("[") and "] " in line:
+                        tag, shown = line[1:].split("] ", 1)
+                        self.assertEqual(shown in kept, tag == front_end, line)
+                self.assertNotIn("[web] ", text)
+                self.assertNotIn("[win32] ", text)
+                self.assertNotIn("[qt] ", text)
 
     def test_a_broken_form_is_refused_with_the_form_widget_and_property_named(self):
         for what, old, new, says in BROKEN:

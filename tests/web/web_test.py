@@ -388,6 +388,10 @@ class Geometry(BrowserTest):
                     for got, want in zip((cx, cy, cw, ch), expected):
                         self.assertAlmostEqual(got, want, delta=0.6, msg=c["name"])
                 self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), width)
+                # Screen readers hear the forms' own names.
+                named = {c["name"]: c["accessible_name"] for c in table["controls"] if c["accessible_name"]}
+                self.assertEqual({n: page.el(n).get_attribute("aria-label") for n in named}, named)
+                self.assertEqual(page.el("MainMenu").get_attribute("role"), "menubar")
                 if width == 1280:
                     page.screenshot(f"web-battle-window-{ratio}x.png")
 
