@@ -214,14 +214,21 @@ class Desktop:
         Listener on the file."""
         import audio
         recorder = self.record(path)
-        # The recorder's own stream: one that another recorder is leaving as
-        # this one comes must not be taken for it.
-        pid = f'application.process.id = "{recorder.pid}"'
-        wait_for(lambda: pid in self.run("pactl", "list", "source-outputs", check=False).stdout, timeout,
-                 what="the recorder's stream")
         listener = audio.Listener(path)
-        wait_for(lambda: listener.mark() > 4, timeout, what="the recording to flow")
+        try:
+            wait_for(lambda: listener.mark() > 4 or recorder.poll() is not None, timeout,
+                     what="the recording to flow")
+        except TimeoutError:
+            server = "up" if self.run("pactl", "info", check=False).returncode == 0 else "not answering"
+            raise TimeoutError(f"no samples from the recorder in {timeout} s; the sound server is {server}; "
+                               f"the recorder says: {self.recorder_log()}") from None
+        if recorder.poll() is not None:
+            raise RuntimeError(f"the recorder stopped with {recorder.returncode}: {self.recorder_log()}")
         return recorder, listener
+
+    def recorder_log(self):
+        log = self.home / "recorder.log"
+        return log.read_text(errors="replace").strip() if log.exists() else ""
 
     def wait_played(self, listener, mark, timeout=15, started_only=False):
         """Until a sound has been heard since the mark and, unless only its start
@@ -233,6 +240,7 @@ class Desktop:
                      what="the sound to end")
 
     def record(self, path):
-        return subprocess.Popen(["parecord", "--latency-msec=20", f"--device={SINK}.monitor",
-                                 "--file-format=wav", str(path)], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(self.home / "recorder.log", "a") as log:
+            return subprocess.Popen(["parecord", "--latency-msec=20", f"--device={SINK}.monitor",
+                                     "--file-format=wav", str(path)], env=self.env,
+                                    stdout=subprocess.DEVNULL, stderr=log)
