@@ -141,7 +141,6 @@ class Page:
             raise AssertionError(f"{what}: fields {self.fields()} != {expected}") from None
 
     def screenshot(self, name):
-        RESULTS.mkdir(parents=True, exist_ok=True)
         self.d.save_screenshot(str(RESULTS / name))
 
 
@@ -176,7 +175,6 @@ class Play(BrowserTest):
     def test_two_whole_duels_field_by_field_every_cue_heard_whole(self):
         page = self.start()
         recording = RESULTS / "web-cues.wav"
-        RESULTS.mkdir(parents=True, exist_ok=True)
         recorder, listener = self.desktop.listen(recording)
         self.addCleanup(stop, recorder)
         rows = transcript()
@@ -491,6 +489,7 @@ class Offline(BrowserTest):
 def main():
     global SITE, RESULTS
     SITE, RESULTS = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    RESULTS.mkdir(parents=True, exist_ok=True)  # the recordings and screenshots go here from the first test
     unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
 
 
