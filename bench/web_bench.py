@@ -15,7 +15,6 @@ import json
 import os
 import platform
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -29,7 +28,7 @@ sys.path.insert(0, str(ROOT / "tests/system"))
 sys.path.insert(0, str(ROOT / "tests/web"))
 sys.path.insert(0, str(ROOT / "bench"))
 import audio  # noqa: E402
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, sound_env  # noqa: E402
 from desktop import SINK, Desktop  # noqa: E402
 from run_bench import ratio_interval, spread  # noqa: E402
 
@@ -158,7 +157,7 @@ def main():
     kib, sizes = transfer()
     folder = Path(tempfile.mkdtemp(prefix="zovryn-web-bench-"))
     desktop = Desktop(display=False, audio=True)
-    env = dict(desktop.env, PULSE_SERVER="unix:" + str(Path(desktop.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
+    env = sound_env(desktop)
     browsers, monitor, server = [], None, None
     try:
         shutil.copytree(SITE, folder / "site")

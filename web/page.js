@@ -10,12 +10,10 @@
     // The program file is zovryn.wasm: its name up to the first dot, as the
     // desktop platforms caption the program's message boxes.
     const PROGRAM = "zovryn";
-    const MENU_HEIGHT = 19;
-    const CAPTION_HEIGHT = 27; // the About box's frame and caption around its client area
 
     let engine = null;
     let game = null;
-    let audio = null; // the output, opened late
+    let audio = null; // the output
     const early = zovrynEarly; // what the page's head started
     let ended = false;
     let scale = 1;
@@ -25,7 +23,7 @@
     let battle = null; // the battle window's element
     let about = null; // the About box's frame
     let aboutPlaced = false;
-    let lastFocus = {}; // by window, the control that had the focus last
+    const lastFocus = {}; // by window, the control that had the focus last
 
     // Geometry ------------------------------------------------------------
 
@@ -143,8 +141,12 @@
         client.style.height = form.height + "px";
         client.style.background = form.background;
         client.style.setProperty("--face", form.background);
-        for (const c of form.controls)
-            client.append(makeControl(c));
+        for (const c of form.controls) {
+            const control = makeControl(c);
+            client.append(control);
+            if (control.list) // a selector's list of items, drawn over what follows it
+                client.append(control.list);
+        }
         return client;
     }
 
@@ -238,7 +240,6 @@
         // A press on the list keeps the focus in the selector, so the list stays for the click.
         list.addEventListener("pointerdown", (event) => event.preventDefault());
         box.list = list;
-        box.itemElements = items;
         return box;
     }
     let openSelector = null;
@@ -303,10 +304,16 @@
         return bar;
     }
 
-    function enterMenu() {
+    function activateMenu() {
+        if (menu.active)
+            return;
         closePopups();
         menu.before = document.activeElement;
         menu.active = true;
+    }
+
+    function enterMenu() {
+        activateMenu();
         lightTop(0);
         menu.tops[0].top.focus();
     }
@@ -317,11 +324,7 @@
     }
 
     function openMenu(n, item) {
-        if (!menu.active) {
-            closePopups();
-            menu.before = document.activeElement;
-            menu.active = true;
-        }
+        activateMenu();
         menu.tops.forEach((t, i) => {
             t.popup.hidden = i !== n;
             t.top.setAttribute("aria-expanded", String(i === n));
@@ -487,9 +490,8 @@
     }
 
     function showAbout() {
-        const first = about.hidden && !aboutPlaced;
         about.hidden = false;
-        if (first) {
+        if (!aboutPlaced) {
             // Centred the first time; later wherever it was left.
             aboutPlaced = true;
             about.style.left = (document.documentElement.clientWidth - about.offsetWidth * scale) / 2 + "px";
@@ -501,8 +503,6 @@
     }
 
     function hideAbout() {
-        if (about.contains(document.activeElement))
-            lastFocus[about.id] = document.activeElement;
         about.hidden = true;
         if (!ended)
             focusWindow(battle);
@@ -639,11 +639,17 @@
             return;
         battle.remove();
         about.remove();
+        showEnded("Гру закінчено.", "Почати знову");
+    }
+
+    // What the page shows once the game is over or never started: a new run
+    // is a new load of the page.
+    function showEnded(words, button) {
         const notice = element("div", "ended");
         notice.id = "ended";
         notice.setAttribute("role", "status");
-        notice.append(element("p", null, "Гру закінчено."));
-        const again = element("button", "push", "Почати знову");
+        notice.append(element("p", null, words));
+        const again = element("button", "push", button);
         again.type = "button";
         again.addEventListener("click", () => location.reload());
         notice.append(again);
@@ -705,7 +711,6 @@
     let altAlone = false;
 
     function onKeyDown(event) {
-        resumeAudio();
         if (ended || document.getElementById("message"))
             return;
         altAlone = event.key === "Alt" && !event.repeat;
@@ -768,8 +773,6 @@
         const client = buildClient(form);
         client.style.height = bottom(form) + "px";
         win.append(client);
-        for (const name of ["udar", "zahist"])
-            client.append(controls[name].list);
         return win;
     }
 
@@ -810,16 +813,7 @@
         ended = true;
         if (audio)
             audio.close();
-        messageBox(text, () => {
-            const notice = element("div", "ended");
-            notice.id = "ended";
-            notice.append(element("p", null, "Гру не запущено."));
-            const again = element("button", "push", "Спробувати знову");
-            again.type = "button";
-            again.addEventListener("click", () => location.reload());
-            notice.append(again);
-            document.body.append(notice);
-        });
+        messageBox(text, () => showEnded("Гру не запущено.", "Спробувати знову"));
     }
 
     async function start() {

@@ -4,7 +4,6 @@ for the browser's tests and the benchmark. Runs under Debian's Python, which
 has Selenium."""
 
 import shutil
-import socket
 import sys
 import tempfile
 import threading
@@ -49,10 +48,9 @@ class Server:
         self.httpd.server_close()
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def sound_env(desktop):
+    """The desktop's environment with its sound server named, as Chromium needs it."""
+    return dict(desktop.env, PULSE_SERVER="unix:" + str(Path(desktop.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
 
 
 class Browser:

@@ -29,7 +29,7 @@ sys.path.insert(0, str(SOURCE / "tests/system"))
 sys.path.insert(0, str(SOURCE / "tests/duel"))
 import audio  # noqa: E402
 import reference_duel  # noqa: E402
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, sound_env  # noqa: E402
 from desktop import Desktop  # noqa: E402
 
 SITE = RESULTS = None
@@ -151,8 +151,7 @@ class BrowserTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop(display=False, audio=True)
-        cls.env = dict(cls.desktop.env, PULSE_SERVER="unix:" + str(Path(cls.desktop.env["XDG_RUNTIME_DIR"])
-                                                                  / "pulse/native"))
+        cls.env = sound_env(cls.desktop)
         cls.server = Server(SITE)
 
     @classmethod
