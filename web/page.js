@@ -12,6 +12,10 @@
     const PROGRAM = "zovryn";
 
     let engine = null;
+    // The script may run before the page's body has been read.
+    const parsed = document.readyState === "loading"
+        ? new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, {once: true}))
+        : Promise.resolve();
     let game = null;
     let audio = null; // the output
     const early = zovrynEarly; // what the page's head started
@@ -821,13 +825,17 @@
         audioOutput();
         const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
             .map((font) => document.fonts.load(font)));
-        engine = await loadEngine();
-        // Every sound is fetched and decoded before the window shows.
-        await loadCues();
-        await fonts;
-
+        const loading = loadEngine();
+        loading.catch(() => {}); // told below
+        // Built while the engine compiles and the sounds decode, shown once
+        // every sound is in.
         battle = buildBattle(forms.index);
         about = buildAbout(forms.AboutBox);
+        engine = await loading;
+        await loadCues();
+        await fonts;
+        await parsed;
+
         controls.Version.textContent = engine.version();
         game = new engine.Game(view);
         document.body.append(battle, about);
@@ -858,13 +866,19 @@
         setTimeout(once, 1000);
     }
 
-    // The worker fetches every file again to keep it offline.
+    // The manifest makes the page installable; the worker fetches every file
+    // again to keep it offline.
     function keepOffline() {
+        const manifest = document.createElement("link");
+        manifest.rel = "manifest";
+        manifest.href = "manifest.webmanifest";
+        document.head.append(manifest);
         if ("serviceWorker" in navigator && location.protocol !== "file:")
             navigator.serviceWorker.register("sw.js").catch(() => {});
     }
 
-    start().catch((error) => {
+    start().catch(async (error) => {
+        await parsed;
         const text = error && error.message ? error.message : String(error);
         if (error && error.worded)
             failed(text);

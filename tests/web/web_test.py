@@ -14,8 +14,10 @@ import shutil
 import sys
 import tempfile
 import unittest
+import wave
 from pathlib import Path
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -442,6 +444,15 @@ class StartUp(BrowserTest):
         shutil.copytree(SITE, cls.copies / "broken")
         (cls.copies / "broken/sounds/Lose.wav").write_bytes(b"RIFF\x10\0\0\0WAVEnot a sound at all")
         cls.faults["broken"] = ("Lose.wav", "")
+        # Not a fault: a sound the page does not read itself goes to the browser's decoder.
+        shutil.copytree(SITE, cls.copies / "8-bit")
+        with wave.open(str(SITE / "sounds/Lose.wav")) as source, \
+                wave.open(str(cls.copies / "8-bit/sounds/Lose.wav"), "wb") as copy:
+            copy.setnchannels(source.getnchannels())
+            copy.setframerate(source.getframerate())
+            copy.setsampwidth(1)
+            samples = memoryview(source.readframes(source.getnframes())).cast("h")
+            copy.writeframes(bytes((s >> 8) + 128 for s in samples))
         super().setUpClass()
         cls.server.stop()
         cls.server = Server(cls.copies)
@@ -465,13 +476,25 @@ class StartUp(BrowserTest):
                 self.assertTrue(page.shown("ended"))
 
 
+    def test_a_sound_in_another_encoding_still_starts_the_game(self):
+        page = self.page.open(self.server.url + "8-bit/")
+        self.assertTrue(page.shown("index"))
+        self.assertFalse(page.shown("message"))
+
+
 class Offline(BrowserTest):
     def test_after_one_visit_it_starts_and_plays_with_the_server_gone(self):
         page = self.start()
-        self.assertEqual(page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
+        # The manifest is linked, and the worker registered, once the window is up.
+        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
+        errors = lambda: page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]  # noqa: E731
+        try:
+            self.browser.wait(lambda d: not errors(), what="Chromium to find the game installable")
+        except TimeoutException:
+            pass  # told below
+        self.assertEqual(errors(), [])
         manifest = page.d.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(json.loads(manifest["data"])["name"], "Зоврин")
-        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
         self.server.stop()
         page.d.refresh()
         page.wait_started()
