@@ -866,13 +866,8 @@
         setTimeout(once, 1000);
     }
 
-    // The manifest makes the page installable; the worker fetches every file
-    // again to keep it offline.
+    // The worker fetches every file again to keep it offline.
     function keepOffline() {
-        const manifest = document.createElement("link");
-        manifest.rel = "manifest";
-        manifest.href = "manifest.webmanifest";
-        document.head.append(manifest);
         if ("serviceWorker" in navigator && location.protocol !== "file:")
             navigator.serviceWorker.register("sw.js").catch(() => {});
     }

@@ -17,7 +17,6 @@ import unittest
 import wave
 from pathlib import Path
 
-from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -475,7 +474,6 @@ class StartUp(BrowserTest):
                 page.click("message_ok")
                 self.assertTrue(page.shown("ended"))
 
-
     def test_a_sound_in_another_encoding_still_starts_the_game(self):
         page = self.page.open(self.server.url + "8-bit/")
         self.assertTrue(page.shown("index"))
@@ -485,16 +483,10 @@ class StartUp(BrowserTest):
 class Offline(BrowserTest):
     def test_after_one_visit_it_starts_and_plays_with_the_server_gone(self):
         page = self.start()
-        # The manifest is linked, and the worker registered, once the window is up.
-        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
-        errors = lambda: page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]  # noqa: E731
-        try:
-            self.browser.wait(lambda d: not errors(), what="Chromium to find the game installable")
-        except TimeoutException:
-            pass  # told below
-        self.assertEqual(errors(), [])
+        self.assertEqual(page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
         manifest = page.d.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(json.loads(manifest["data"])["name"], "Зоврин")
+        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
         self.server.stop()
         page.d.refresh()
         page.wait_started()
