@@ -12,10 +12,6 @@
     const PROGRAM = "zovryn";
 
     let engine = null;
-    // The script may run before the page's body has been read.
-    const parsed = document.readyState === "loading"
-        ? new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, {once: true}))
-        : Promise.resolve();
     let game = null;
     let audio = null; // the output
     const early = zovrynEarly; // what the page's head started
@@ -825,17 +821,13 @@
         audioOutput();
         const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
             .map((font) => document.fonts.load(font)));
-        const loading = loadEngine();
-        loading.catch(() => {}); // told below
-        // Built while the engine compiles and the sounds decode, shown once
-        // every sound is in.
-        battle = buildBattle(forms.index);
-        about = buildAbout(forms.AboutBox);
-        engine = await loading;
+        engine = await loadEngine();
+        // Every sound is fetched and decoded before the window shows.
         await loadCues();
         await fonts;
-        await parsed;
 
+        battle = buildBattle(forms.index);
+        about = buildAbout(forms.AboutBox);
         controls.Version.textContent = engine.version();
         game = new engine.Game(view);
         document.body.append(battle, about);
@@ -872,8 +864,7 @@
             navigator.serviceWorker.register("sw.js").catch(() => {});
     }
 
-    start().catch(async (error) => {
-        await parsed;
+    start().catch((error) => {
         const text = error && error.message ? error.message : String(error);
         if (error && error.worded)
             failed(text);

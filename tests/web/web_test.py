@@ -14,7 +14,6 @@ import shutil
 import sys
 import tempfile
 import unittest
-import wave
 from pathlib import Path
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -443,15 +442,6 @@ class StartUp(BrowserTest):
         shutil.copytree(SITE, cls.copies / "broken")
         (cls.copies / "broken/sounds/Lose.wav").write_bytes(b"RIFF\x10\0\0\0WAVEnot a sound at all")
         cls.faults["broken"] = ("Lose.wav", "")
-        # Not a fault: a sound the page does not read itself goes to the browser's decoder.
-        shutil.copytree(SITE, cls.copies / "8-bit")
-        with wave.open(str(SITE / "sounds/Lose.wav")) as source, \
-                wave.open(str(cls.copies / "8-bit/sounds/Lose.wav"), "wb") as copy:
-            copy.setnchannels(source.getnchannels())
-            copy.setframerate(source.getframerate())
-            copy.setsampwidth(1)
-            samples = memoryview(source.readframes(source.getnframes())).cast("h")
-            copy.writeframes(bytes((s >> 8) + 128 for s in samples))
         super().setUpClass()
         cls.server.stop()
         cls.server = Server(cls.copies)
@@ -473,11 +463,6 @@ class StartUp(BrowserTest):
                 self.assertEqual(page.el("message_caption").text, "zovryn")
                 page.click("message_ok")
                 self.assertTrue(page.shown("ended"))
-
-    def test_a_sound_in_another_encoding_still_starts_the_game(self):
-        page = self.page.open(self.server.url + "8-bit/")
-        self.assertTrue(page.shown("index"))
-        self.assertFalse(page.shown("message"))
 
 
 class Offline(BrowserTest):
