@@ -60,14 +60,18 @@ class Desktop:
         runtime.mkdir(mode=0o700)
         self.env.update(HOME=str(self.home), XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.home / "config"))
         self.processes = []
-        self._start_bus()
-        if display:
-            self._start_x(width, height)
         self.audio = audio
-        if audio:
-            self._start_pulse()
-        else:
-            self.env["PULSE_SERVER"] = "unix:" + str(self.home / "no-such-server")
+        try:
+            self._start_bus()
+            if display:
+                self._start_x(width, height)
+            if audio:
+                self._start_pulse()
+            else:
+                self.env["PULSE_SERVER"] = "unix:" + str(self.home / "no-such-server")
+        except BaseException:
+            self.close()  # nothing half-started is left running
+            raise
 
     def _start_bus(self):
         # Every desktop session has one. Without it the toolkit's bus client forks
@@ -91,11 +95,15 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.processes.append(xvfb)
         self.env["DISPLAY"] = ":" + display
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        with open(self.home / "openbox.log", "w") as log:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
         self.processes.append(wm)
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout,
-                 what="the window manager")
+        wait_for(lambda: wm.poll() is not None
+                 or "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout,
+                 timeout=30, what="the window manager")
+        if wm.poll() is not None:
+            raise RuntimeError(f"openbox stopped with {wm.returncode}: "
+                               f"{(self.home / 'openbox.log').read_text(errors='replace').strip()}")
 
     def _start_pulse(self):
         pulse = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
