@@ -40,6 +40,7 @@ CHUNK = RATE // 400  # 2.5 ms of mono 16-bit samples
 LOUD = int(32768 * 10 ** (-45 / 20))
 QUIET_S = 0.3
 BUDGET_KIB = 150
+GAME_READY = "return !!document.getElementById('index')"  # the battle window is in the page
 
 
 def transfer():
@@ -97,7 +98,7 @@ def static_copy(browser, url, folder):
     fonts, painted without a script."""
     d = browser.driver
     d.get(url)
-    browser.wait(lambda d: d.execute_script("return !!document.getElementById('index')"), what="the game")
+    browser.wait(lambda d: d.execute_script(GAME_READY), what="the game")
     html = d.execute_script("""
         for (const e of document.querySelectorAll('input')) e.setAttribute('value', e.value);
         for (const e of document.querySelectorAll('textarea')) e.textContent = e.value;
@@ -180,7 +181,7 @@ def main():
                 if counted:
                     paints[name].append(value)
             for name, b, url, ready in (
-                    ("game", game, game_url, "return !!document.getElementById('index')"),
+                    ("game", game, game_url, GAME_READY),
                     ("bare", bare, server.url + "bare_sound.html", "return document.body.dataset.ready === '1'")):
                 value = press_to_sound(b, monitor, url, options.presses, ready)
                 b.driver.get("about:blank")  # no sound running while the next page paints

@@ -528,19 +528,8 @@
     // Sound ----------------------------------------------------------------------
 
     function resumeAudio() {
-        if (ended)
-            return;
-        const context = audioOutput();
-        if (context.state === "suspended")
-            context.resume();
-    }
-
-    // The output is opened at start-up, so that its stream is running by the
-    // first press: one opened at the press drops out in its first moments.
-    function audioOutput() {
-        if (!audio)
-            audio = new AudioContext();
-        return audio;
+        if (!ended && audio.state === "suspended")
+            audio.resume();
     }
 
     // The engine, from the module the page's head began compiling.
@@ -578,7 +567,6 @@
         const cue = cues[name];
         if (ended || !cue)
             return;
-        const audio = audioOutput();
         if (cue.source && audio.currentTime < cue.endsAt)
             return;
         const source = audio.createBufferSource();
@@ -818,7 +806,9 @@
 
     async function start() {
         document.title = forms.index.caption;
-        audioOutput();
+        // Opened now, so that its stream is running by the first press: one
+        // opened at the press drops out in its first moments.
+        audio = new AudioContext();
         const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
             .map((font) => document.fonts.load(font)));
         engine = await loadEngine();
