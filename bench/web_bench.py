@@ -106,6 +106,27 @@ def static_copy(browser, url, folder):
         for (const e of copy.querySelectorAll('script, link[rel=preload]:not([as=font]), link[rel=manifest], noscript')) e.remove();
         return '<!DOCTYPE html>\\n' + copy.outerHTML;""")
     (folder / "static.html").write_text(html, encoding="utf-8")
+    sounds = d.execute_script("return [...document.querySelectorAll('link[rel=preload][href^=\"sounds/\"]')]"
+                              ".map((l) => l.getAttribute('href'))")
+    if not sounds:
+        raise AssertionError("the game's page names no sounds to fetch")
+    (folder / "sounds_first.html").write_text(sounds_first(html, sounds), encoding="utf-8")
+
+
+def sounds_first(html, sounds):
+    """The static copy kept hidden until the game's sounds are fetched and
+    decoded as the game does it, with no script of the game: the least that a
+    start-up decoding them before its window shows can take."""
+    script = ('<script>\n"use strict";\n'
+              f"Promise.all({json.dumps(sounds)}.map((url) => fetch(url).then((r) => r.arrayBuffer())\n"
+              "    .then((data) => new OfflineAudioContext(1, 1, 44100).decodeAudioData(data))))\n"
+              '    .then(() => { document.body.style.visibility = ""; });\n</script>\n')
+    if "<body>" not in html:
+        raise AssertionError("the static copy's body has attributes of its own")
+    head = html.index("<head>") + len("<head>")
+    body = html.index("<body>")
+    return (html[:head] + script + html[head:body] + '<body style="visibility: hidden">'
+            + html[body + len("<body>"):])
 
 
 def first_paint(browser, url, game):
@@ -165,6 +186,7 @@ def main():
         shutil.copyfile(ROOT / "bench/web/bare_sound.html", folder / "site/bare_sound.html")
         server = Server(folder / "site")
         game_url, static_url = server.url, server.url + "static.html"
+        floor_url = server.url + "sounds_first.html"
         # One browser paints both pages in turn, with no HTTP cache; two more play the sounds.
         paint, game, bare = Browser(env), Browser(env), Browser(env)
         browsers += [paint, game, bare]
@@ -172,11 +194,11 @@ def main():
         paint.driver.execute_cdp_cmd("Network.enable", {})
         paint.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         monitor = Monitor(desktop)
-        paints = {"game": [], "static": []}
+        paints = {"game": [], "static": [], "sounds first": []}
         sound = {"game": [], "bare": []}
         for run in range(options.warm_ups + options.runs):
             counted = run >= options.warm_ups
-            for name, url in (("game", game_url), ("static", static_url)):
+            for name, url in (("game", game_url), ("static", static_url), ("sounds first", floor_url)):
                 value = first_paint(paint, url, name == "game")
                 if counted:
                     paints[name].append(value)
@@ -204,6 +226,7 @@ def main():
     fmt = lambda t: f"{t[0]:.1f} ({t[1]:.1f}–{t[2]:.1f})"
     ratio = lambda t: f"{t[0]:.3f} [{t[1]:.3f}–{t[2]:.3f}]"
     fcp_ratio = ratio_interval(paints["game"], paints["static"])
+    floor_ratio = ratio_interval(paints["sounds first"], paints["static"])
     sound_ratio = ratio_interval(ms["game"], ms["bare"])
     lines = [f"Browser benchmark of {datetime.date.today()} on {platform.node()} ({os.cpu_count()} cores), "
              f"headless Chromium: {options.warm_ups} warm-up runs, then {options.runs} runs, the subjects taking "
@@ -212,6 +235,9 @@ def main():
              f"| first visit transfers, KiB gzip -9, sounds aside | {kib:.1f} | — | — | ≤ {BUDGET_KIB} |",
              f"| navigation → first contentful paint, ms | {fmt(spread(paints['game']))} | "
              f"{fmt(spread(paints['static']))} (static page, same controls, no script) | {ratio(fcp_ratio)} | ≤ 1.25 |",
+             f"| the least of a start-up that decodes the sounds first: the static page shown once the game's "
+             f"sounds are fetched and decoded, no other script, ms | {fmt(spread(paints['sounds first']))} | "
+             f"{fmt(spread(paints['static']))} (the static page) | {ratio(floor_ratio)} | — |",
              f"| press → first sound on the sink, ms | {fmt(spread(ms['game']))} | {fmt(spread(ms['bare']))} "
              f"(bare page, same WAV through Web Audio) | {ratio(sound_ratio)} | ≤ 1.1 |",
              f"| cues heard whole | {whole['game']}/{len(ms['game'])} | {whole['bare']}/{len(ms['bare'])} | — | all |",
