@@ -96,7 +96,8 @@ class Desktop:
         self.processes.append(xvfb)
         self.env["DISPLAY"] = ":" + display
         with open(self.home / "openbox.log", "w") as log:
-            wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=log)
+            # Openbox tells why it stops on its standard output.
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.processes.append(wm)
         wait_for(lambda: wm.poll() is not None
                  or "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root").stdout,
