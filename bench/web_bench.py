@@ -117,12 +117,12 @@ def sounds_first(html, sounds):
     """The static copy kept hidden until the game's sounds are fetched and
     decoded as the game does it, with no script of the game: the least that a
     start-up decoding them before its window shows can take."""
+    if "<body>" not in html:
+        raise AssertionError("the static copy's body has attributes of its own")
     script = ('<script>\n"use strict";\n'
               f"Promise.all({json.dumps(sounds)}.map((url) => fetch(url).then((r) => r.arrayBuffer())\n"
               "    .then((data) => new OfflineAudioContext(1, 1, 44100).decodeAudioData(data))))\n"
               '    .then(() => { document.body.style.visibility = ""; });\n</script>\n')
-    if "<body>" not in html:
-        raise AssertionError("the static copy's body has attributes of its own")
     head = html.index("<head>") + len("<head>")
     body = html.index("<body>")
     return (html[:head] + script + html[head:body] + '<body style="visibility: hidden">'
@@ -187,7 +187,7 @@ def main():
         server = Server(folder / "site")
         game_url, static_url = server.url, server.url + "static.html"
         floor_url = server.url + "sounds_first.html"
-        # One browser paints both pages in turn, with no HTTP cache; two more play the sounds.
+        # One browser paints the three pages in turn, with no HTTP cache; two more play the sounds.
         paint, game, bare = Browser(env), Browser(env), Browser(env)
         browsers += [paint, game, bare]
         static_copy(game, game_url, folder / "site")
