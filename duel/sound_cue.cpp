@@ -16,11 +16,9 @@ std::string_view cue_name(SoundCue cue)
 
 std::string_view cue_file(SoundCue cue)
 {
-    switch (cue) {
-    case SoundCue::Media1: return "sounds\\new_game.WAV";
-    case SoundCue::Media2: return "sounds\\Lose.wav";
-    case SoundCue::Media3: return "sounds\\win_game.WAV";
-    case SoundCue::media4: return "sounds\\error.WAV";
+    for (const CueFile &each : cue_files) {
+        if (each.cue == cue)
+            return each.file;
     }
     return "";
 }

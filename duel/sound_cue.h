@@ -16,9 +16,21 @@ enum class SoundCue {
 inline constexpr SoundCue all_cues[] = {SoundCue::Media1, SoundCue::Media2, SoundCue::Media3,
                                         SoundCue::media4};
 
+// The cues' files as the game names them, relative, with a backslash between
+// folder and file; each front end finds them on its own file system. The one
+// list of them: the packaging and the site's build read it from here.
+struct CueFile {
+    SoundCue cue;
+    std::string_view file;
+};
+inline constexpr CueFile cue_files[] = {
+    {SoundCue::Media1, "sounds\\new_game.WAV"},
+    {SoundCue::Media2, "sounds\\Lose.wav"},
+    {SoundCue::Media3, "sounds\\win_game.WAV"},
+    {SoundCue::media4, "sounds\\error.WAV"},
+};
+
 std::string_view cue_name(SoundCue cue);
-// The cue's file as the game names it, relative, with a backslash between folder
-// and file; each front end finds it on its own file system.
 std::string_view cue_file(SoundCue cue);
 
 } // namespace duel

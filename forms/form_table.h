@@ -12,21 +12,23 @@ namespace form {
 
 enum class Kind { label, image, group_box, panel, edit, drop_down_list, push_button, text_pane };
 
-// A colour of the description: none, a fixed value, or a system colour with
-// the value it has by default (Windows draws the user's scheme, a browser the value).
+// A colour of the description: none, a fixed value, or a desktop role with the
+// value it has by default (a front end with the user's scheme draws the role).
+enum class Role : std::uint8_t { active_border, active_caption_gradient, face, light };
+
 struct Colour {
-    enum class Source : std::uint8_t { none, system, fixed } source = Source::none;
-    int system_index = 0;
+    enum class Source : std::uint8_t { none, role, fixed } source = Source::none;
+    Role role = Role::face;
     std::uint8_t red = 0, green = 0, blue = 0;
 };
 inline constexpr Colour no_colour{};
-constexpr Colour system_colour(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+constexpr Colour role_colour(Role role, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return {Colour::Source::system, index, r, g, b};
+    return {Colour::Source::role, role, r, g, b};
 }
 constexpr Colour rgb_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return {Colour::Source::fixed, 0, r, g, b};
+    return {Colour::Source::fixed, Role::face, r, g, b};
 }
 
 struct Control {
@@ -47,15 +49,22 @@ struct Control {
     const char *on_click = nullptr;         // the handler's name, or nullptr
     int tab = -1;                           // place in the window's tab order, or -1
     const wchar_t *accessible_name = nullptr;
+    const char *shows_pane = nullptr;       // a button's: the pane it shows, the form's other panes hidden
+    int item_height = 0, item_indent = 0;   // a selector's items, at 96 dpi
+};
+
+// A menu command's shortcut, by the key's name: "F1".."F12" or a letter "A".."Z".
+struct Shortcut {
+    const char *key = nullptr; // nullptr: none
+    bool ctrl = false;
+    const wchar_t *text = nullptr; // as the menu shows it
 };
 
 struct MenuItem {
     const char *name = nullptr;
-    int parent = -1;                   // index of its popup in the menu, or -1 for the menu bar
+    int parent = -1; // index of its popup in the menu, or -1 for the menu bar
     const wchar_t *text = nullptr;
-    int key = 0;                       // virtual-key code of its shortcut, or 0
-    int modifiers = 0;                 // Windows' FCONTROL (8) when Ctrl is held
-    const wchar_t *shortcut = nullptr; // as the menu shows it, or nullptr
+    Shortcut shortcut{};
     const char *on_click = nullptr;
 };
 

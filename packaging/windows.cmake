@@ -8,26 +8,24 @@ find_program(ZOVRYN_MAKENSIS makensis)
 find_program(ZOVRYN_STRIP NAMES ${CMAKE_STRIP} x86_64-w64-mingw32-strip strip)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
-set(ZOVRYN_SOUNDS ${PROJECT_SOURCE_DIR}/sounds/new_game.WAV ${PROJECT_SOURCE_DIR}/sounds/Lose.wav
-                  ${PROJECT_SOURCE_DIR}/sounds/win_game.WAV ${PROJECT_SOURCE_DIR}/sounds/error.WAV)
 
 add_custom_command(OUTPUT ${ZOVRYN_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOVRYN_STAGE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOVRYN_STAGE}/sounds
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zovryn> ${ZOVRYN_STAGE}/zovryn.exe
     COMMAND ${ZOVRYN_STRIP} ${ZOVRYN_STAGE}/zovryn.exe
-    COMMAND ${CMAKE_COMMAND} -E copy ${ZOVRYN_SOUNDS} ${ZOVRYN_STAGE}/sounds
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZOVRYN_CUE_FILES} ${ZOVRYN_STAGE}/sounds
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${ZOVRYN_STAGE}/README.txt
     COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/stage
             ${CMAKE_COMMAND} -E tar cf ${ZOVRYN_ZIP} --format=zip Zovryn
-    DEPENDS zovryn ${ZOVRYN_SOUNDS} ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+    DEPENDS zovryn ${ZOVRYN_CUE_FILES} ${CMAKE_CURRENT_BINARY_DIR}/README.txt
     COMMENT "Making the zip of the Windows program")
 set(ZOVRYN_PACKAGES ${ZOVRYN_ZIP})
 
 if(ZOVRYN_MAKENSIS)
     add_custom_command(OUTPUT ${ZOVRYN_INSTALLER}
         COMMAND ${ZOVRYN_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
-                -DSTAGE=${ZOVRYN_STAGE} -DICON=${PROJECT_SOURCE_DIR}/ui/icons/zovryn.ico
+                -DSTAGE=${ZOVRYN_STAGE} -DICON=${PROJECT_SOURCE_DIR}/icons/zovryn.ico
                 -DOUTFILE=${ZOVRYN_INSTALLER} ${PROJECT_SOURCE_DIR}/packaging/zovryn.nsi
         DEPENDS ${ZOVRYN_ZIP} ${PROJECT_SOURCE_DIR}/packaging/zovryn.nsi
         COMMENT "Making the Windows installer")

@@ -4,34 +4,10 @@
 #include "handlers.h"
 #include "label_fit.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
-
-#include <algorithm>
-
-namespace {
-
-// The panes name what each build is made of: a line marked "[qt] " is this
-// build's, one marked for another front end ("[win32] ", ...) is left out.
-QString thisBuildsLines(const QString &text)
-{
-    QStringList kept;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const qsizetype close = line.startsWith(QLatin1Char('[')) ? line.indexOf(QLatin1String("] ")) : -1;
-        const QStringView tag = close > 1 ? QStringView(line).mid(1, close - 1) : QStringView();
-        const bool marked = !tag.isEmpty() && std::all_of(tag.begin(), tag.end(), [](QChar c) {
-            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c.isDigit();
-        });
-        if (!marked)
-            kept << line;
-        else if (tag == QLatin1String("qt"))
-            kept << line.mid(close + 2);
-    }
-    return kept.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -43,9 +19,15 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    for (QWidget *pane : {ui.game, ui.help, ui.thanks, ui.avtor})
+    // The panes are the ones the buttons show, as the form names them.
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        const QString pane = button->property("showsPane").toString();
+        if (!pane.isEmpty())
+            panes_.append(findChild<QPlainTextEdit *>(pane));
+    }
+    for (QWidget *pane : panes_)
         pane->installEventFilter(this);
-    ui.Button1->setFocus();
+    firstTabStop(this)->setFocus();
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
@@ -55,14 +37,6 @@ void TAboutBox::showEvent(QShowEvent *event)
         shownBefore_ = true;
         // Measured when first needed: the box's own fonts load only then.
         sizeLabelsToText(this);
-        // The panes are laid out again only for the build's own lines, after
-        // the game's first frame.
-        for (QPlainTextEdit *pane : {ui.game, ui.help, ui.thanks, ui.avtor}) {
-            const QString text = pane->toPlainText();
-            const QString ours = thisBuildsLines(text);
-            if (ours != text) // the panes without marked lines keep their layout
-                pane->setPlainText(ours);
-        }
         const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
         move(area.center() - rect().center());
     }
@@ -92,10 +66,12 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::showOnly(QWidget *pane)
+// A pane button shows the pane its form names and hides the others.
+void TAboutBox::showPaneOf(const QWidget *button)
 {
-    for (QWidget *each : {ui.avtor, ui.help, ui.thanks, ui.game})
-        each->setVisible(each == pane);
+    const QString shown = button->property("showsPane").toString();
+    for (QWidget *pane : panes_)
+        pane->setVisible(pane->objectName() == shown);
 }
 
 void TAboutBox::OKButtonClick()
@@ -105,20 +81,20 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Button1Click()
 {
-    showOnly(ui.avtor);
+    showPaneOf(ui.Button1);
 }
 
 void TAboutBox::Button2Click()
 {
-    showOnly(ui.game);
+    showPaneOf(ui.Button2);
 }
 
 void TAboutBox::Button3Click()
 {
-    showOnly(ui.help);
+    showPaneOf(ui.Button3);
 }
 
 void TAboutBox::Button5Click()
 {
-    showOnly(ui.thanks);
+    showPaneOf(ui.Button5);
 }

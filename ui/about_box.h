@@ -6,6 +6,7 @@
 #include "ui_about_box.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 class TAboutBox : public QDialog {
@@ -27,9 +28,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showOnly(QWidget *pane);
+    void showPaneOf(const QWidget *button);
 
     Ui::TAboutBox ui;
     bool shownBefore_ = false;
     QPointer<QWidget> lastFocus_; // a control of this box
+    QList<QWidget *> panes_;      // owned by the box
 };

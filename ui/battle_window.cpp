@@ -36,7 +36,8 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
     bindHandlers(this, this);
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist})
-        selector->setItemDelegate(new ZoneItemDelegate(selector));
+        selector->setItemDelegate(new ZoneItemDelegate(selector->property("itemHeight").toInt(),
+                                                       selector->property("itemIndent").toInt(), selector));
     // The engine's controls are looked up once, so a form without one fails here.
     for (const duel::Field each : duel::all_fields)
         fields_[static_cast<std::size_t>(each)] = control<QLineEdit>(this, duel::control_name(each));
@@ -49,7 +50,7 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
         cues_[static_cast<std::size_t>(each)] = player;
         player->open(fromUtf8(duel::cue_file(each)));
     }
-    ui.Health_user_text->setFocus();
+    firstTabStop(this)->setFocus();
 }
 
 Tindex::~Tindex() = default;

@@ -4,10 +4,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QWidget>
+
+#include "front_end_rules.h"
 
 #include <exception>
 #include <stdexcept>
@@ -57,16 +58,27 @@ void bindHandlers(QWidget *form, QObject *receiver)
 
 QString applicationTitle()
 {
-    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString base = file.section(QLatin1Char('.'), 0, 0);
-    return base.left(1) + base.mid(1).toLower();
+    const auto lower = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+    };
+    return QString::fromStdString(duel::program_title(QCoreApplication::applicationFilePath().toStdString(), lower));
+}
+
+QString errorSentence(const QString &text)
+{
+    return QString::fromStdString(duel::error_sentence(text.toStdString()));
 }
 
 void showError(QWidget *parent, const QString &text)
 {
-    QString message = text;
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorSentence(text), QMessageBox::Ok, parent);
     box.exec();
+}
+
+QWidget *firstTabStop(QWidget *form)
+{
+    QWidget *first = form->findChild<QWidget *>(form->property("firstTabStop").toString());
+    if (!first)
+        throw std::logic_error(form->objectName().toStdString() + " names no first tab stop it has");
+    return first;
 }

@@ -16,5 +16,10 @@ void bindHandlers(QWidget *form, QObject *receiver);
 // first in lower case: the caption of the program's message boxes.
 QString applicationTitle();
 
-// A modal error box with the text, a full stop added when it has none.
+// An error's text as the error box says it.
+QString errorSentence(const QString &text);
+// A modal error box with the error's sentence.
 void showError(QWidget *parent, const QString &text);
+
+// The control the form's tab order starts at, where a window's focus starts.
+QWidget *firstTabStop(QWidget *form);

@@ -3,14 +3,9 @@
 
 #include <QPainter>
 
-namespace {
-constexpr int itemHeight = 16;
-constexpr int textIndent = 2;
-} // namespace
-
 QSize ZoneItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_};
 }
 
 void ZoneItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -22,7 +17,7 @@ void ZoneItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
     painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
     painter->setFont(option.font);
-    painter->drawText(option.rect.adjusted(textIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(option.rect.adjusted(textIndent_, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
 }

@@ -99,7 +99,7 @@ def main():
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
     for name in ICONS:
-        shutil.copyfile(source / "ui/icons" / name, site / "icons" / name)
+        shutil.copyfile(source / "icons" / name, site / "icons" / name)
     for wav in sorted((source / "sounds").iterdir()):
         shutil.copyfile(wav, site / "sounds" / wav.name)
     cut_fonts(source, site / "fonts")

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application_window.h"
 
-#include "form_window.h"
+#include "error_box.h"
 
 #include <algorithm>
 #include <cstdint>

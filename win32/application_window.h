@@ -5,7 +5,7 @@
 // About box. It is never seen itself: zero size, off the screen.
 #pragma once
 
-#include "form_window.h"
+#include "program_icons.h"
 #include "handles.h"
 
 #include <windows.h>

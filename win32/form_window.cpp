@@ -3,7 +3,8 @@
 
 #include "accessible_name.h"
 #include "dpi.h"
-#include "system_paths.h"
+#include "error_box.h"
+#include "form_codes.h"
 
 #include <commctrl.h>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int itemHeight = 16; // a selector's item, at 96 dpi
-constexpr int textIndent = 2;
 constexpr int droppedItems = 4;
 const wchar_t *const selfProperty = L"ZovrynFormWindow";
 
@@ -24,68 +23,6 @@ bool sizedToText(form::Kind kind)
 }
 
 } // namespace
-
-std::wstring widen(std::string_view utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-    return text;
-}
-
-std::string narrow(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr,
-                        nullptr);
-    return utf8;
-}
-
-std::wstring applicationTitle()
-{
-    std::wstring name = programPath();
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    name = name.substr(0, name.find(L'.'));
-    if (name.size() > 1)
-        CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
-    return name;
-}
-
-void showError(HWND owner, std::string_view utf8)
-{
-    std::wstring text = widen(utf8);
-    if (text.empty() || text.back() != L'.')
-        text += L'.';
-    MessageBoxW(owner, text.c_str(), applicationTitle().c_str(), MB_OK | MB_ICONERROR);
-}
-
-MONITORINFO monitorOf(HWND window)
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor;
-}
-
-ProgramIcons::ProgramIcons(HINSTANCE instance)
-    : large(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                          GetSystemMetrics(SM_CYICON), 0))),
-      small(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                          GetSystemMetrics(SM_CYSMICON), 0)))
-{
-}
-
-void ProgramIcons::setOn(HWND window) const
-{
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-}
 
 FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
     : form_(form), instance_(instance), icons_(instance)
@@ -327,6 +264,11 @@ HWND FormWindow::control(std::string_view name) const
     return controls_[static_cast<std::size_t>(id - form::first_control_id)];
 }
 
+HWND FormWindow::firstTabStop() const
+{
+    return tabOrder_.empty() ? nullptr : controls_[tabOrder_.front()];
+}
+
 std::size_t FormWindow::controlIndex(HWND control) const
 {
     const auto found = std::find(controls_.begin(), controls_.end(), control);
@@ -367,7 +309,7 @@ void FormWindow::runHandler(const std::function<void()> &call)
 COLORREF FormWindow::colourOf(const form::Colour &colour, int fallbackSystemColour) const
 {
     switch (colour.source) {
-    case form::Colour::Source::system: return GetSysColor(colour.system_index);
+    case form::Colour::Source::role: return GetSysColor(systemColour(colour.role));
     case form::Colour::Source::fixed: return RGB(colour.red, colour.green, colour.blue);
     case form::Colour::Source::none: break;
     }
@@ -376,8 +318,8 @@ COLORREF FormWindow::colourOf(const form::Colour &colour, int fallbackSystemColo
 
 HBRUSH FormWindow::brush(const form::Colour &colour, int fallbackSystemColour)
 {
-    if (colour.source == form::Colour::Source::system)
-        return GetSysColorBrush(colour.system_index);
+    if (colour.source == form::Colour::Source::role)
+        return GetSysColorBrush(systemColour(colour.role));
     if (colour.source == form::Colour::Source::none)
         return GetSysColorBrush(fallbackSystemColour);
     const COLORREF value = colourOf(colour, fallbackSystemColour);
@@ -393,19 +335,24 @@ LRESULT FormWindow::controlColour(HDC dc, HWND control)
     if (i >= form_.control_count)
         return reinterpret_cast<LRESULT>(brush(form_.background, COLOR_BTNFACE));
     const form::Control &c = form_.controls[i];
+    SetTextColor(dc, colourOf(c.text_colour, COLOR_WINDOWTEXT));
     // Edit boxes show on the window colour, read-only or not; anything else
     // without a colour of its own shows the window's background.
-    const form::Colour &background = c.background.source != form::Colour::Source::none ? c.background
-        : (c.kind == form::Kind::edit || c.kind == form::Kind::text_pane) ? form::system_colour(COLOR_WINDOW, 255, 255, 255)
-                                                                             : form_.background;
-    SetTextColor(dc, colourOf(c.text_colour, COLOR_WINDOWTEXT));
+    if (c.background.source == form::Colour::Source::none
+        && (c.kind == form::Kind::edit || c.kind == form::Kind::text_pane)) {
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    const form::Colour &background = c.background.source != form::Colour::Source::none ? c.background : form_.background;
     SetBkColor(dc, colourOf(background, COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(brush(background, COLOR_BTNFACE));
 }
 
 void FormWindow::measureItem(MEASUREITEMSTRUCT &item) const
 {
-    item.itemHeight = static_cast<UINT>(scaled(itemHeight));
+    const std::size_t i = static_cast<std::size_t>(static_cast<int>(item.CtlID) - form::first_control_id);
+    const int height = i < form_.control_count ? form_.controls[i].item_height : 0;
+    item.itemHeight = static_cast<UINT>(scaled(height > 0 ? height : 16));
 }
 
 void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
@@ -430,7 +377,7 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT &item)
         const LRESULT got = SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        area.left += scaled(textIndent);
+        area.left += scaled(c.item_indent);
         DrawTextW(item.hDC, text.c_str(), got == CB_ERR ? 0 : static_cast<int>(got), &area,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }

@@ -6,6 +6,8 @@
 
 #include "form_table.h"
 #include "handles.h"
+#include "program_icons.h"
+#include "text.h"
 
 #include <windows.h>
 
@@ -15,15 +17,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view text);
-
-// The program file's name without folder and extension, every letter after the
-// first in lower case: the caption of the program's message boxes.
-std::wstring applicationTitle();
-// A modal error box with the text, a full stop added when it has none.
-void showError(HWND owner, std::string_view utf8);
 
 // A window's handlers by name, as its form names them.
 template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
@@ -50,18 +43,6 @@ std::function<void()> handlerNamed(Window *window, const HandlerTable<Window> (&
     }
     return {};
 }
-// The monitor a window is on, or the nearest, with its work area.
-MONITORINFO monitorOf(HWND window);
-
-// The program's icon at the sizes a window's caption, Alt+Tab and the taskbar
-// show, set on a window that does not own them.
-struct ProgramIcons {
-    explicit ProgramIcons(HINSTANCE instance);
-    void setOn(HWND window) const;
-
-    OwnedIcon large;
-    OwnedIcon small;
-};
 
 class FormWindow {
 public:
@@ -71,6 +52,8 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     HWND control(std::string_view name) const;
+    // Where the window's focus starts: the first stop of its tab order.
+    HWND firstTabStop() const;
     // The window's own keyboard handling before a message is dispatched: Tab and
     // Shift+Tab walk the form's tab order, Enter presses the focused button or
     // the default one. True when the message was taken.

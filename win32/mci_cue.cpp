@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mci_cue.h"
 
-#include "form_window.h"
+#include "text.h"
 #include "startup_messages.h"
 #include "system_paths.h"
 

@@ -2,6 +2,8 @@
 #include "startup.h"
 
 #include "application_window.h"
+#include "error_box.h"
+#include "form_window.h"
 #include "startup_messages.h"
 #include "win_about_box.h"
 #include "win_battle_window.h"

@@ -4,6 +4,9 @@
 #include "dpi.h"
 #include "form_handlers.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 constexpr DWORD boxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -17,7 +20,7 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
     bindHandlers();
     SetWindowTextW(control("Version"), widen(ZOVRYN_VERSION).c_str());
     layout(); // the version label takes its text's width
-    focusBeforeDeactivation_ = control("Button1");
+    focusBeforeDeactivation_ = firstTabStop();
 }
 
 std::function<void()> TAboutBox::handler(std::string_view name)
@@ -58,10 +61,16 @@ LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return defaultHandling(message, wParam, lParam);
 }
 
-void TAboutBox::showOnly(const char *pane)
+// A pane button shows the pane its form names and hides the others the form's buttons show.
+void TAboutBox::showPaneOf(const char *button)
 {
-    for (const char *each : {"avtor", "help", "thanks", "game"})
-        ShowWindow(control(each), std::string_view(each) == pane ? SW_SHOW : SW_HIDE);
+    const char *shown = form_.controls[controlIndex(control(button))].shows_pane;
+    if (!shown)
+        throw std::logic_error(std::string(button) + " shows no pane");
+    for (std::size_t i = 0; i < form_.control_count; ++i) {
+        if (const char *pane = form_.controls[i].shows_pane)
+            ShowWindow(control(pane), std::string_view(shown) == pane ? SW_SHOW : SW_HIDE);
+    }
 }
 
 void TAboutBox::OKButtonClick()
@@ -71,20 +80,20 @@ void TAboutBox::OKButtonClick()
 
 void TAboutBox::Button1Click()
 {
-    showOnly("avtor");
+    showPaneOf("Button1");
 }
 
 void TAboutBox::Button2Click()
 {
-    showOnly("game");
+    showPaneOf("Button2");
 }
 
 void TAboutBox::Button3Click()
 {
-    showOnly("help");
+    showPaneOf("Button3");
 }
 
 void TAboutBox::Button5Click()
 {
-    showOnly("thanks");
+    showPaneOf("Button5");
 }

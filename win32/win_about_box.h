@@ -23,7 +23,7 @@ protected:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void showOnly(const char *pane);
+    void showPaneOf(const char *button);
 
     HWND battleWindow_;
     bool shownBefore_ = false;

@@ -2,6 +2,7 @@
 #include "win_battle_window.h"
 
 #include "dpi.h"
+#include "form_codes.h"
 #include "form_handlers.h"
 
 #include <vector>
@@ -18,10 +19,9 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
     std::vector<ACCEL> keys;
     for (std::size_t i = 0; i < form_.menu_count; ++i) {
-        const form::MenuItem &item = form_.menu[i];
-        if (item.key)
-            keys.push_back({static_cast<BYTE>(FVIRTKEY | item.modifiers), static_cast<WORD>(item.key),
-                            static_cast<WORD>(form::first_command_id + static_cast<int>(i))});
+        if (form_.menu[i].shortcut.key)
+            keys.push_back(accelerator(form_.menu[i].shortcut,
+                                       static_cast<WORD>(form::first_command_id + static_cast<int>(i))));
     }
     accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
     if (!accelerators_)
@@ -32,7 +32,7 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
         cue->open(widen(duel::cue_file(each)));
         cues_[static_cast<std::size_t>(each)] = std::move(cue);
     }
-    SetFocus(control("Health_user_text"));
+    SetFocus(firstTabStop());
 }
 
 std::function<void()> Tindex::handler(std::string_view name)
@@ -51,7 +51,7 @@ void Tindex::show()
 {
     ShowWindow(hwnd(), SW_SHOWMAXIMIZED);
     UpdateWindow(hwnd());
-    SetFocus(control("Health_user_text"));
+    SetFocus(firstTabStop());
 }
 
 // The frame lies across the top of the monitor's work area, as wide as it, with

@@ -31,7 +31,14 @@ FIXTURE = """<?xml version="1.0" encoding="UTF-8"?>
    <widget class="QComboBox" name="choice">
     <property name="geometry"><rect><x>8</x><y>40</y><width>80</width><height>22</height></rect></property>
     <property name="currentIndex"><number>-1</number></property>
+    <property name="itemHeight" stdset="0"><number>16</number></property>
+    <property name="itemIndent" stdset="0"><number>2</number></property>
     <item><property name="text"><string>Одне</string></property></item>
+   </widget>
+   <widget class="QPushButton" name="show">
+    <property name="geometry"><rect><x>8</x><y>70</y><width>80</width><height>25</height></rect></property>
+    <property name="text"><string>Показати</string></property>
+    <property name="showsPane" stdset="0"><string>pane</string></property>
    </widget>
    <widget class="QFrame" name="groove">
     <property name="geometry"><rect><x>100</x><y>8</y><width>80</width><height>80</height></rect></property>
@@ -82,7 +89,12 @@ BROKEN = [
      '<width>80</width><height>21</height></rect></property>', "", "field, property geometry"),
     ("a shortcut with Shift", "Ctrl+X", "Ctrl+Shift+X", "quit, property shortcut"),
     ("a shortcut with Alt", "Ctrl+X", "Alt+X", "quit, property shortcut"),
-    ("a key no front end knows", "Ctrl+X", "Ctrl+Q", "quit, property shortcut"),
+    ("a key no front end knows", "Ctrl+X", "Ctrl+Home", "quit, property shortcut"),
+    ("a selector without its items' height", '<property name="itemHeight" stdset="0"><number>16</number></property>',
+     "", "choice, property itemHeight"),
+    ("an item indent of no pixels", "<number>2</number>", "<number>0</number>", "choice, property itemIndent"),
+    ("a button showing what is no pane", "<string>pane</string></property>\n   </widget>",
+     "<string>field</string></property>\n   </widget>", "show, property showsPane"),
     ("a widget no front end draws", 'class="QLineEdit"', 'class="QSlider"', "field: is a QSlider"),
     ("a tab stop that is no control", "<tabstop>pane</tabstop>", "<tabstop>nothing</tabstop>",
      "nothing: is a tab stop but not a control"),
@@ -113,15 +125,19 @@ class CompileForms(unittest.TestCase):
             self.assertIn("const Form", table.read_text(encoding="utf-8"))
 
     def test_each_front_ends_table_keeps_its_own_marked_lines_and_the_unmarked_ones(self):
-        tables = {"win32": self.folder / "table.cpp", "web": self.folder / "table.js"}
+        tables = {"win32": self.folder / "table.cpp", "web": self.folder / "table.js", "qt": self.folder / "qt"}
         done = subprocess.run([sys.executable, str(COMPILER), "--win32", str(tables["win32"]),
-                               "--web", str(tables["web"]), *map(str, FORMS)], capture_output=True, text=True)
+                               "--web", str(tables["web"]), "--qt", str(tables["qt"]), *map(str, FORMS)],
+                              capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = [line.strip() for form in FORMS for line in form.read_text(encoding="utf-8").splitlines()]
         for front_end, table in tables.items():
-            text = table.read_text(encoding="utf-8")
-            # Both tables write a pane's lines as escapes inside one string.
-            kept = set(re.split(r'\\r\\n|\\n|"', text))
+            if table.is_dir():  # the forms for uic, their lines as they are
+                text = "\n".join(table.joinpath(f.name).read_text(encoding="utf-8") for f in FORMS)
+            else:
+                text = table.read_text(encoding="utf-8")
+            # The tables write a pane's lines as escapes inside one string, the forms as lines.
+            kept = set(re.split(r'\\r\\n|\\n|"|\n|>|<', text))
             with self.subTest(front_end):
                 self.assertIn("Python — звуки гри, таблиці вікон і перевірки", kept)
                 for line in lines:

@@ -95,23 +95,40 @@ TEST(Forms, TheMenusShortcutsAreF2CtrlXAndF1)
 {
     struct Expected {
         const char *item;
-        int key;
-        int modifiers;
+        std::string_view key;
+        bool ctrl;
         const wchar_t *shown;
     };
-    constexpr int control = 0x08; // FCONTROL
-    const Expected expected[] = {{"new_game", 0x71, 0, L"F2"}, {"N2", 0x58, control, L"Ctrl+X"}, {"N4", 0x70, 0, L"F1"}};
+    const Expected expected[] = {{"new_game", "F2", false, L"F2"}, {"N2", "X", true, L"Ctrl+X"}, {"N4", "F1", false, L"F1"}};
     int withKeys = 0;
     for (std::size_t i = 0; i < form::index.menu_count; ++i)
-        withKeys += form::index.menu[i].key != 0;
+        withKeys += form::index.menu[i].shortcut.key != nullptr;
     EXPECT_EQ(withKeys, 3);
     for (const Expected &e : expected) {
         const int id = form::command_id(form::index, e.item);
         ASSERT_GE(id, 0) << e.item;
         const form::MenuItem &item = form::index.menu[static_cast<std::size_t>(id - form::first_command_id)];
-        EXPECT_EQ(item.key, e.key) << e.item;
-        EXPECT_EQ(item.modifiers, e.modifiers) << e.item;
-        ASSERT_NE(item.shortcut, nullptr) << e.item;
-        EXPECT_EQ(std::wstring(item.shortcut), e.shown) << e.item;
+        ASSERT_NE(item.shortcut.key, nullptr) << e.item;
+        EXPECT_EQ(item.shortcut.key, e.key) << e.item;
+        EXPECT_EQ(item.shortcut.ctrl, e.ctrl) << e.item;
+        ASSERT_NE(item.shortcut.text, nullptr) << e.item;
+        EXPECT_EQ(std::wstring(item.shortcut.text), e.shown) << e.item;
     }
+}
+
+TEST(Forms, EachPaneButtonShowsATextPaneAndEachPaneHasOneButton)
+{
+    std::set<std::string_view> shown;
+    for (std::size_t i = 0; i < form::AboutBox.control_count; ++i) {
+        const form::Control &c = form::AboutBox.controls[i];
+        if (!c.shows_pane)
+            continue;
+        EXPECT_EQ(c.kind, form::Kind::push_button) << c.name;
+        const form::Control *pane = find(form::AboutBox, c.shows_pane);
+        ASSERT_NE(pane, nullptr) << c.name << " shows " << c.shows_pane;
+        EXPECT_EQ(pane->kind, form::Kind::text_pane) << c.shows_pane;
+        EXPECT_NE(pane->accessible_name, nullptr) << c.shows_pane << " has no name for screen readers";
+        EXPECT_TRUE(shown.insert(c.shows_pane).second) << c.shows_pane << " is shown by two buttons";
+    }
+    EXPECT_EQ(shown, (std::set<std::string_view>{"avtor", "game", "help", "thanks"}));
 }

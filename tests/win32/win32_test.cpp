@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The Windows front end's own helpers, under Wine: the DPI calls newer Windows
-// has and older Windows lacks, and paths of any length.
+// has and older Windows lacks, paths of any length, the error box, and the
+// forms' neutral names in Windows' codes.
 #include "dpi.h"
-#include "form_window.h"
+#include "error_box.h"
+#include "form_codes.h"
 #include "system_paths.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -83,4 +89,79 @@ TEST(Paths, TheProgramsPathAndTitleWhateverTheirLength)
     GetCurrentDirectoryW(MAX_PATH, here);
     EXPECT_EQ(currentDirectory(), here);
     EXPECT_EQ(folderOf(L"C:\\Games\\Zovryn\\zovryn.exe"), L"C:\\Games\\Zovryn\\");
+}
+
+namespace {
+
+// What the first error box of this program says, and the box closed: read by
+// another thread while the box holds this one.
+std::future<std::wstring> readErrorBox()
+{
+    return std::async(std::launch::async, [] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        HWND box = nullptr;
+        while (!(box = FindWindowW(L"#32770", applicationTitle().c_str()))) {
+            if (std::chrono::steady_clock::now() > limit)
+                return std::wstring(L"(no error box)");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::wstring text;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM data) -> BOOL {
+                wchar_t name[32] = {};
+                GetClassNameW(child, name, 32);
+                if (std::wstring_view(name) == L"Static") {
+                    wchar_t said[512] = {};
+                    GetWindowTextW(child, said, 512);
+                    *reinterpret_cast<std::wstring *>(data) += said;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&text));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return text;
+    });
+}
+
+} // namespace
+
+TEST(ErrorBox, SaysTheErrorAsASentence)
+{
+    const std::pair<const char *, const wchar_t *> cases[] = {
+        {"Звук не відкрився!", L"Звук не відкрився!."},
+        {"Звук не відкрився.", L"Звук не відкрився."},
+    };
+    for (const auto &[error, said] : cases) {
+        SCOPED_TRACE(error);
+        std::future<std::wstring> box = readErrorBox();
+        showError(nullptr, error);
+        EXPECT_EQ(box.get(), said);
+    }
+}
+
+TEST(FormCodes, TheShortcutsAndColourRolesInWindowsTerms)
+{
+    const struct {
+        form::Shortcut shortcut;
+        BYTE flags;
+        WORD key;
+    } keys[] = {
+        {{"F1", false, L"F1"}, FVIRTKEY, VK_F1},
+        {{"F2", false, L"F2"}, FVIRTKEY, VK_F2},
+        {{"X", true, L"Ctrl+X"}, FVIRTKEY | FCONTROL, 'X'},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.shortcut.key);
+        const ACCEL a = accelerator(k.shortcut, 2001);
+        EXPECT_EQ(a.fVirt, k.flags);
+        EXPECT_EQ(a.key, k.key);
+        EXPECT_EQ(a.cmd, 2001);
+    }
+    EXPECT_THROW(accelerator({"Q1", false, L"Q1"}, 2001), std::logic_error);
+
+    EXPECT_EQ(systemColour(form::Role::active_border), COLOR_ACTIVEBORDER);
+    EXPECT_EQ(systemColour(form::Role::active_caption_gradient), COLOR_GRADIENTACTIVECAPTION);
+    EXPECT_EQ(systemColour(form::Role::face), COLOR_BTNFACE);
+    EXPECT_EQ(systemColour(form::Role::light), COLOR_3DLIGHT);
 }
