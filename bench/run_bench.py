@@ -20,8 +20,8 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests/system"))
-from desktop import SINK, Desktop  # noqa: E402
+from desktop import SINK, Desktop
+from intervals import ratio_interval, spread
 
 BUILD = ROOT / "build-bench"
 BIN = BUILD / "bench"
@@ -63,20 +63,6 @@ def instructions_per_click(which, clicks=20):
                        capture_output=True)
         total = re.search(r"^(?:summary|totals): (\d+)", out.read_text(), re.M)
         return int(total.group(1)) / clicks
-
-
-def spread(values):
-    return statistics.median(values), min(values), max(values)
-
-
-def ratio_interval(values, reference, resamples=4000):
-    """The ratio of the two medians and its 95 % bootstrap interval: each side
-    resampled with replacement, from a fixed seed so that a table is repeatable."""
-    draw = random.Random(20261216)
-    ratios = sorted(statistics.median(draw.choices(values, k=len(values)))
-                    / statistics.median(draw.choices(reference, k=len(reference))) for _ in range(resamples))
-    return (statistics.median(values) / statistics.median(reference),
-            ratios[int(0.025 * resamples)], ratios[int(0.975 * resamples) - 1])
 
 
 def main():

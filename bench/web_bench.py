@@ -24,16 +24,13 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SITE = ROOT / "build-web/site"
-sys.path.insert(0, str(ROOT / "tests/system"))
-sys.path.insert(0, str(ROOT / "tests/web"))
-sys.path.insert(0, str(ROOT / "bench"))
-import audio  # noqa: E402
-from browser import Browser, Server, sound_env  # noqa: E402
-from desktop import SINK, Desktop  # noqa: E402
-from run_bench import ratio_interval, spread  # noqa: E402
+import audio
+from browser import Browser, Server, sound_env
+from desktop import SINK, Desktop
+from intervals import ratio_interval, spread
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
 
 RATE = 48000
 CHUNK = RATE // 400  # 2.5 ms of mono 16-bit samples

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// One sound cue of the battle window: a WAV decoded whole at open and played on
-// a stream of the sound server's, fed from the sound thread, so a request never
-// waits on the file or the server.
+// One sound cue of the battle window: its file decoded whole at open
+// (sound_file.h) and played on a stream of the sound server's, fed from the
+// sound thread, so a request never waits on the file or the server.
 #pragma once
+
+#include "sound_file.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,20 +12,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 
 class SoundServer;
-
-class SoundError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Finds a cue's file given as the game names it ("sounds\Lose.wav"): the backslash
-// separates folders and letters match regardless of case, tried in each folder in turn.
-QString findSoundFile(const QString &name, const QStringList &folders);
-// The working directory, the installed data folder, then the executable's folder.
-QStringList soundFolders();
 
 class CuePlayer : public QObject {
     Q_OBJECT

@@ -25,6 +25,9 @@ public:
     SoundServer &operator=(const SoundServer &) = delete;
 
     // Everything that touches the connection or a stream holds this lock.
+    // libpulse runs every callback (the context's, the streams', a drain's,
+    // the retry timer's) on its own thread with this lock already held: a
+    // callback never takes it, and whoever holds it never waits for one.
     class Lock {
     public:
         explicit Lock(SoundServer &server);

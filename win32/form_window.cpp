@@ -95,8 +95,8 @@ HMENU FormWindow::createMenu()
         const form::MenuItem &item = form_.menu[i];
         HMENU parent = item.parent < 0 ? bar : popups[static_cast<std::size_t>(item.parent)];
         std::wstring text = item.text;
-        if (item.shortcut)
-            text += std::wstring(L"\t") + item.shortcut;
+        if (item.shortcut.text)
+            text += std::wstring(L"\t") + item.shortcut.text;
         const bool isPopup = std::any_of(form_.menu, form_.menu + form_.menu_count, [&](const form::MenuItem &m) {
             return m.parent == static_cast<int>(i);
         });
@@ -218,7 +218,7 @@ void FormWindow::layout()
         }
         if (c.kind == form::Kind::drop_down_list) {
             // The height given to a drop-down list is its open height.
-            height = scaled(c.height) + scaled(itemHeight) * droppedItems + 2;
+            height = scaled(c.height) + scaled(c.item_height) * droppedItems + 2;
         }
         SetWindowPos(control, nullptr, scaled(c.x), scaled(c.y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.kind == form::Kind::drop_down_list) {
@@ -228,7 +228,7 @@ void FormWindow::layout()
             const int border = dpiFunctions().systemMetric(SM_CYEDGE, dpi_) * 3;
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(c.height) - border);
             for (std::size_t item = 0; item < c.item_count; ++item)
-                SendMessageW(control, CB_SETITEMHEIGHT, item, scaled(itemHeight));
+                SendMessageW(control, CB_SETITEMHEIGHT, item, scaled(c.item_height));
         }
     }
     ReleaseDC(hwnd_, dc);
@@ -350,9 +350,10 @@ LRESULT FormWindow::controlColour(HDC dc, HWND control)
 
 void FormWindow::measureItem(MEASUREITEMSTRUCT &item) const
 {
-    const std::size_t i = static_cast<std::size_t>(static_cast<int>(item.CtlID) - form::first_control_id);
-    const int height = i < form_.control_count ? form_.controls[i].item_height : 0;
-    item.itemHeight = static_cast<UINT>(scaled(height > 0 ? height : 16));
+    // Only the selectors are measured: the forms give each its items' height.
+    const auto i = static_cast<std::size_t>(static_cast<int>(item.CtlID) - form::first_control_id);
+    if (i < form_.control_count)
+        item.itemHeight = static_cast<UINT>(scaled(form_.controls[i].item_height));
 }
 
 void FormWindow::drawItem(const DRAWITEMSTRUCT &item)

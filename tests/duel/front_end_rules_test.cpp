@@ -11,7 +11,10 @@ namespace {
 // Stands in for a platform's case mapping: says what it was given.
 std::string marked_lower(std::string_view text)
 {
-    return "<" + std::string(text) + ">";
+    std::string marked(1, '<');
+    marked.append(text);
+    marked += '>';
+    return marked;
 }
 
 struct TitleCase {

@@ -11,8 +11,7 @@ import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from desktop import Desktop, wait_for  # noqa: E402
+from desktop import Desktop, wait_for
 
 game, source, results = (Path(a).resolve() for a in sys.argv[1:4])
 results.mkdir(parents=True, exist_ok=True)

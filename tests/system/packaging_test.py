@@ -13,10 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-
-from desktop import Desktop, wait_for  # noqa: E402
+from desktop import Desktop, wait_for
 
 BUILD = Path(sys.argv[1]).resolve()
 del sys.argv[1]

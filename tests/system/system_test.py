@@ -13,13 +13,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-sys.path.insert(0, str(HERE.parent / "duel"))
-
-import audio  # noqa: E402
-import reference_duel  # noqa: E402
-from desktop import Desktop, wait_for  # noqa: E402
+import audio
+import reference_duel
+from desktop import Desktop, wait_for
 
 GAME, SOURCE, RESULTS = (Path(a).resolve() for a in sys.argv[1:4])
 del sys.argv[1:4]

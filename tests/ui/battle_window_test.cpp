@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "battle_window.h"
 #include "cue_player.h"
+#include "handlers.h"
 #include "startup.h"
 #include "transcript.h"
 #include "ui_test_helpers.h"
@@ -42,6 +43,8 @@ private slots:
     void enterPressesOkOnlyWhenItHasTheFocus();
     void handlerErrorIsShownAndTheWindowGoesOn();
     void startUpFailureIsShownAndEndsTheGame();
+    void errorBoxSaysTheErrorAsASentence_data();
+    void errorBoxSaysTheErrorAsASentence();
     void windowSpansTheWorkAreaAndFitsItsControls();
     void screenReadersHearWhatEachFieldIsAndWhatItHolds();
 
@@ -281,6 +284,32 @@ void BattleWindowTest::startUpFailureIsShownAndEndsTheGame()
     for (QWidget *each : QApplication::topLevelWidgets())
         battleWindows += qobject_cast<Tindex *>(each) != nullptr;
     QCOMPARE(battleWindows, 1);
+}
+
+void BattleWindowTest::errorBoxSaysTheErrorAsASentence_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ends in !") << QStringLiteral("Звук не відкрився!") << QStringLiteral("Звук не відкрився!.");
+    QTest::newRow("ends in .") << QStringLiteral("Звук не відкрився.") << QStringLiteral("Звук не відкрився.");
+}
+
+void BattleWindowTest::errorBoxSaysTheErrorAsASentence()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, said);
+    QString shownText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    showError(window.get(), error);
+    closer.stop();
+    QCOMPARE(shownText, said);
 }
 
 void BattleWindowTest::windowSpansTheWorkAreaAndFitsItsControls()

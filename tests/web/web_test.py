@@ -23,14 +23,13 @@ from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+import audio
+import reference_duel
+from browser import Browser, Server, sound_env
+from desktop import Desktop
+
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parents[1]
-sys.path.insert(0, str(SOURCE / "tests/system"))
-sys.path.insert(0, str(SOURCE / "tests/duel"))
-import audio  # noqa: E402
-import reference_duel  # noqa: E402
-from browser import Browser, Server, sound_env  # noqa: E402
-from desktop import Desktop  # noqa: E402
 
 SITE = RESULTS = None
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}

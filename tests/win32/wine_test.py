@@ -17,9 +17,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "system"))
-import audio  # noqa: E402
-from desktop import Desktop, wait_for  # noqa: E402
+import audio
+from desktop import Desktop, wait_for
 
 BUILD = SOURCE = None
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
@@ -194,6 +193,24 @@ class StartUp(WindowsProgramTest):
                 if says == NO_FOLDER:
                     self.assertIn("розпакуйте", message)
                 self.assertIn("exit: 1\n", out)
+
+
+class Helpers(unittest.TestCase):
+    """win32_tests.exe, the front end's own helpers, on a desktop of its own (the
+    error box needs one), from a folder whose path is longer than MAX_PATH."""
+
+    def test_the_helpers_suite_passes(self):
+        desktop = WineDesktop(audio=False)
+        self.addCleanup(desktop.close)
+        folder = BUILD / "tests/win32/long"
+        for i in range(10):
+            folder /= f"a-folder-with-a-long-name-{i}"
+        folder.mkdir(parents=True, exist_ok=True)
+        shutil.copy(BUILD / "tests/win32/win32_tests.exe", folder)
+        result = subprocess.run(["wine", str(folder / "win32_tests.exe")], env={**desktop.env, "ZOVRYN_LONG_PATH": "1"},
+                                capture_output=True, text=True, timeout=DRIVER_LIMIT)
+        print(result.stdout, end="")
+        self.assertEqual(result.returncode, 0, result.stdout[-4000:] + result.stderr[-2000:])
 
 
 class Installer(WindowsProgramTest):

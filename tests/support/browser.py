@@ -4,13 +4,11 @@ for the browser's tests and the benchmark. Runs under Debian's Python, which
 has Selenium."""
 
 import shutil
-import sys
 import tempfile
 import threading
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "web"))
-import serve  # noqa: E402
+import serve
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
