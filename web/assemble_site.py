@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Assembles the browser's static site from the built engine and the page's
-sources: the page, its table of the forms, the font cut down to the letters the
-game shows, the icons, the sounds, the manifest and the service worker with the
-list of every file it keeps offline. Then packs the site into the release zip.
-Runs under Debian's Python, which has fontTools."""
+sources: the page's rooms joined in order after the engine's loader and the
+forms' table, the font cut down to the letters the game shows, the icons, the
+sounds, the manifest and the service worker with the list of every file it
+keeps offline. Then packs the site into the release zip. Runs under Debian's
+Python, which has fontTools.
+
+It stops when the page's handlers are not exactly those forms/form_handlers.h
+lists for each form, as the Win32 build does."""
 
 import argparse
 import hashlib
-import importlib.machinery
 import json
+import re
 import shutil
-import types
+import sys
 import zipfile
 from pathlib import Path
 
@@ -22,20 +26,50 @@ FONT_FILES = {"LiberationSans-Regular.ttf": "liberation-sans.woff2",
               "LiberationSans-Bold.ttf": "liberation-sans-bold.woff2"}
 FONT_LICENCE = [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")]
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
+# The page's rooms, in the order they are joined: each uses only those before it.
+ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "windows.js", "message_box.js",
+         "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
 
-def read_forms(source):
-    loader = importlib.machinery.SourceFileLoader("compile_forms", str(source / "forms/compile_forms"))
-    compiler = types.ModuleType(loader.name)
-    loader.exec_module(compiler)
-    return [compiler.read_form(p) for p in sorted((source / "forms").glob("*.ui"))]
+class SiteError(Exception):
+    pass
+
+
+def cue_files(source):
+    """The cues' files as the engine names them, in its order."""
+    files = re.findall(r'"sounds\\\\([^"]+)"', (source / "duel/sound_cue.h").read_text(encoding="utf-8"))
+    if len(files) != 4:
+        raise SiteError(f"duel/sound_cue.h names {len(files)} sound files, not the four cues'")
+    return files
+
+
+def check_handlers(source, forms):
+    """The page binds exactly the handlers each form may name, and every name a form gives."""
+    header = (source / "forms/form_handlers.h").read_text(encoding="utf-8")
+    page = (source / "web/page/handlers.js").read_text(encoding="utf-8")
+    table = re.search(r"const HANDLERS = \{(.*?)\n    \};", page, re.S)
+    if table is None:
+        raise SiteError("web/page/handlers.js: no HANDLERS table")
+    bound = {form: set(re.findall(r"^ {12}(\w+):", body, re.M))
+             for form, body in re.findall(r"^ {8}(\w+): \{(.*?)^ {8}\},", table.group(1), re.M | re.S)}
+    for form in forms:
+        listed = re.search(rf"{form['name']}\[\] = \{{([^}}]*)\}}", header)
+        allowed = set(re.findall(r'"(\w+)"', listed.group(1))) if listed else set()
+        ours = bound.get(form["name"], set())
+        if ours != allowed:
+            raise SiteError(f"web/page/handlers.js: {form['name']} binds {sorted(ours)}, "
+                            f"forms/form_handlers.h lists {sorted(allowed)}")
+        named = {c["on_click"] for c in form["controls"] + form["menu"] if c["on_click"]}
+        if not named <= ours:
+            raise SiteError(f"{form['name']} names handlers the page lacks: {sorted(named - ours)}")
 
 
 def letters(source, forms):
     """Every letter a window, a duel line or a message of the game can show: the
     regular face; and the bold one, for the product's name and the captions."""
     regular = "".join(chr(c) for c in range(0x20, 0x7F))  # URLs and the browser's reasons
-    for path in (source / "duel/texts.h", source / "duel/startup_messages.cpp", source / "web/page.js"):
+    for path in [source / "duel/texts.h", source / "duel/startup_messages.cpp"] + [source / "web/page" / r
+                                                                                     for r in ROOMS]:
         regular += path.read_text(encoding="utf-8")
     bold = "zovryn×"  # the message box's caption and the close box
     for form in forms:
@@ -51,8 +85,8 @@ def letters(source, forms):
     return keep(regular), keep(bold)
 
 
-def cut_fonts(source, out):
-    regular, bold = letters(source, read_forms(source))
+def cut_fonts(source, forms, out):
+    regular, bold = letters(source, forms)
     options = subset.Options()
     options.flavor = "woff2"
     options.layout_features = ["kern", "liga"]
@@ -77,32 +111,41 @@ def cut_fonts(source, out):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", type=Path, required=True)
-    parser.add_argument("--parts", type=Path, required=True, help="holds zovryn.js, zovryn.wasm and forms.js")
+    parser.add_argument("--parts", type=Path, required=True,
+                        help="holds zovryn.js, zovryn.wasm, forms.js and the forms' description, forms.json")
     parser.add_argument("--site", type=Path, required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--zip", type=Path, required=True)
     args = parser.parse_args()
     source, site, version = args.source, args.site, args.version
     web = source / "web"
+    forms = json.loads((args.parts / "forms.json").read_text(encoding="utf-8"))
+    try:
+        check_handlers(source, forms)
+        sounds = cue_files(source)
+    except SiteError as error:
+        sys.exit(f"assemble_site: {error}")
 
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
-    # One script: the engine's loader, the forms' table and the page, in that
-    # order, since the window cannot show before all three are here.
-    parts = [args.parts / "zovryn.js", args.parts / "forms.js", web / "page.js"]
+    # One script: the engine's loader, the forms' table and the page's rooms,
+    # in that order, since the window cannot show before all of them are here.
+    parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
     (site / "zovryn.js").write_text("\n".join(p.read_text(encoding="utf-8") for p in parts), encoding="utf-8")
     shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
     shutil.copyfile(web / "page.css", site / "page.css")
-    for name in ("index.html", "manifest.webmanifest"):
-        text = (web / name).read_text(encoding="utf-8").replace("@VERSION@", version)
-        (site / name).write_text(text, encoding="utf-8")
+    shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
+    # The head begins decoding the sounds before the engine has come.
+    preloads = "".join(f'<link rel="preload" href="sounds/{f}" as="fetch" crossorigin>\n' for f in sounds)
+    page = re.sub(r"<!-- @SOUNDS@[^>]*-->\n", lambda _: preloads, (web / "index.html").read_text(encoding="utf-8"))
+    (site / "index.html").write_text(page, encoding="utf-8")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
     for name in ICONS:
         shutil.copyfile(source / "icons" / name, site / "icons" / name)
-    for wav in sorted((source / "sounds").iterdir()):
-        shutil.copyfile(wav, site / "sounds" / wav.name)
-    cut_fonts(source, site / "fonts")
+    for wav in sounds:
+        shutil.copyfile(source / "sounds" / wav, site / "sounds" / wav)
+    cut_fonts(source, forms, site / "fonts")
 
     # The worker keeps every file; its cache is named by the version and by what
     # the files hold, so a rebuilt site replaces the one a browser kept.

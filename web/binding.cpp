@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The engine as the page sees it: a Game over the page's controls, and the
-// start-up messages every front end shares. The page does the drawing, the
-// input and the sound; every rule of the duel stays in duel/.
+// rules and start-up messages every front end shares. The page does the
+// drawing, the input and the sound; every rule stays in duel/.
 #include "battle_view.h"
 #include "duel.h"
+#include "front_end_rules.h"
 #include "startup_messages.h"
 
 #include <emscripten/bind.h>
@@ -84,6 +85,14 @@ val cueFiles()
 
 std::string version() { return ZOVRYN_VERSION; }
 
+std::string errorSentence(std::string text) { return duel::error_sentence(text); }
+
+// `lower` is the page's own lower-case mapping of a string.
+std::string programTitle(std::string path, val lower)
+{
+    return duel::program_title(path, [&](std::string_view text) { return lower(std::string(text)).as<std::string>(); });
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(zovryn)
@@ -96,4 +105,6 @@ EMSCRIPTEN_BINDINGS(zovryn)
     emscripten::function("startupFailure", &startupFailure);
     emscripten::function("cueFiles", &cueFiles);
     emscripten::function("version", &version);
+    emscripten::function("errorSentence", &errorSentence);
+    emscripten::function("programTitle", &programTitle);
 }

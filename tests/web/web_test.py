@@ -306,6 +306,16 @@ class Keyboard(BrowserTest):
         page.click("N1")
         self.assertFalse(page.shown("N1_menu"))
 
+    def test_the_error_box_says_the_error_as_a_sentence(self):
+        page = self.start()
+        for error, said in (("Звук не відкрився!", "Звук не відкрився!."), ("Звук не відкрився.", "Звук не відкрився.")):
+            with self.subTest(error):
+                page.js("zovryn.messageBox.showError(arguments[0])", error)
+                self.assertEqual(page.el("message_text").text, said)
+                self.assertEqual(page.el("message_caption").text, "zovryn")
+                page.click("message_ok")
+                self.assertFalse(page.shown("message"))
+
 
 class AboutBox(BrowserTest):
     def test_panes_focus_reopening_and_stacking(self):

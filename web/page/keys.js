@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The keyboard, in the program's own terms: the menu's shortcuts first from
+// anywhere, then F10 and Alt alone for the menu bar, then Tab through the
+// window's tab order and Enter for the About box's default button.
+(function () {
+    "use strict";
+    const {menuBar, windows, selector} = zovryn;
+    let altAlone = false;
+
+    // A shortcut of the table names its key as the DOM's KeyboardEvent.code does.
+    function matches(shortcut, event) {
+        return !event.altKey && !event.metaKey && !event.shiftKey && event.ctrlKey === shortcut.ctrl
+            && event.code === shortcut.code;
+    }
+
+    function taken(event) {
+        event.preventDefault();
+        event.stopPropagation();
+    }
+
+    function down(event) {
+        if (zovryn.messageBox.shown)
+            return;
+        altAlone = event.key === "Alt" && !event.repeat;
+        for (const m of zovryn.forms.index.menu) {
+            if (m.shortcut && matches(m.shortcut, event)) {
+                taken(event);
+                zovryn.closePopups();
+                zovryn.handlers.run(m.on_click);
+                return;
+            }
+        }
+        if (event.key === "F10" && !event.ctrlKey && !event.altKey) {
+            event.preventDefault();
+            menuBar.toggle();
+            return;
+        }
+        if (menuBar.active) {
+            if (menuBar.key(event) !== false)
+                taken(event);
+            return;
+        }
+        const win = windows.windowOf(document.activeElement) || zovryn.battle;
+        if (event.key === "Tab" && !event.ctrlKey && !event.altKey) {
+            selector.closeOpen();
+            const stops = zovryn.dom.tabStops(win);
+            const at = stops.indexOf(document.activeElement);
+            const next = at < 0 ? 0 : (at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length;
+            event.preventDefault();
+            if (stops.length)
+                stops[next].focus();
+            return;
+        }
+        if (event.key === "Enter" && win === zovryn.about && windows.enterPressesDefault(document.activeElement)) {
+            event.preventDefault();
+            windows.defaultButton().click();
+        }
+    }
+
+    function up(event) {
+        if (event.key === "Alt" && altAlone && !zovryn.messageBox.shown) {
+            event.preventDefault();
+            menuBar.toggle();
+        }
+        altAlone = false;
+    }
+
+    zovryn.keys = {down, up};
+})();

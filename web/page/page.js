@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The browser's front end, joined from its rooms in this order by the site's
+// build (web/assemble_site.py), after the engine's loader and the forms'
+// table. It builds the battle window and the About box from the table,
+// forwards input to the engine (WebAssembly) and plays the cues the engine
+// asks for through Web Audio. No rule of the duel is here.
+//
+// Each room adds its part to `zovryn`; what the rooms share lives there, so a
+// reader finds who sets what by its name.
+"use strict";
+const zovryn = {
+    forms: zovrynForms, // the forms' table
+    early: zovrynEarly, // what the page's head started: the engine's compilation, the sounds' decoding
+    controls: {}, // every control of both forms, by name
+    battle: null, // the battle window's element
+    about: null, // the About box's frame
+};

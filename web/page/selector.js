@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The owner-drawn selectors: the chosen item's text, a list of items as tall
+// and indented as the form says, in the highlight colours when chosen, arrows
+// to change the choice. One list at most is open.
+(function () {
+    "use strict";
+    const {element} = zovryn.dom;
+    let closeOpen = null; // closes the open list, if one is
+
+    function make(c) {
+        const box = element("div", "combo");
+        const shown = element("span");
+        box.append(shown);
+        box.setAttribute("role", "combobox");
+        box.setAttribute("aria-haspopup", "listbox");
+        box.setAttribute("aria-expanded", "false");
+        const list = element("div", "list");
+        list.setAttribute("role", "listbox");
+        list.id = c.name + "_list";
+        list.hidden = true;
+        box.setAttribute("aria-controls", list.id);
+        Object.assign(list.style, {
+            position: "absolute", left: c.x + "px", top: c.y + c.height + "px", width: c.width + "px",
+        });
+        let chosen = -1, hot = -1;
+        const items = c.items.map((text, i) => {
+            const item = element("div", null, text);
+            item.setAttribute("role", "option");
+            item.id = `${c.name}_item${i}`;
+            Object.assign(item.style, {height: c.item_height + "px", lineHeight: c.item_height + "px",
+                                       paddingLeft: c.item_indent + "px"});
+            item.addEventListener("pointerenter", () => light(i));
+            item.addEventListener("click", () => { choose(i); close(); });
+            list.append(item);
+            return item;
+        });
+        function light(i) {
+            hot = i;
+            items.forEach((item, n) => item.classList.toggle("hot", n === i));
+            box.setAttribute("aria-activedescendant", i >= 0 ? items[i].id : "");
+        }
+        function choose(i) {
+            chosen = i;
+            shown.textContent = i >= 0 ? c.items[i] : "";
+            items.forEach((item, n) => item.setAttribute("aria-selected", String(n === i)));
+            light(i);
+        }
+        function open() {
+            zovryn.closePopups();
+            list.hidden = false;
+            box.setAttribute("aria-expanded", "true");
+            light(chosen);
+            closeOpen = close;
+        }
+        function close() {
+            list.hidden = true;
+            box.setAttribute("aria-expanded", "false");
+            if (closeOpen === close)
+                closeOpen = null;
+        }
+        box.selectorText = () => (chosen >= 0 ? c.items[chosen] : "");
+        box.addEventListener("pointerdown", (event) => {
+            event.preventDefault();
+            box.focus();
+            if (list.hidden)
+                open();
+            else
+                close();
+        });
+        box.addEventListener("keydown", (event) => {
+            const last = c.items.length - 1;
+            const step = {ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1}[event.key];
+            const isOpen = !list.hidden;
+            if ((event.key === "ArrowDown" && event.altKey) || event.key === "F4") {
+                isOpen ? close() : open();
+            } else if (step !== undefined) {
+                const from = isOpen ? hot : chosen;
+                const to = from < 0 ? 0 : Math.min(last, Math.max(0, from + step));
+                choose(to);
+            } else if (event.key === "Home" || event.key === "End") {
+                choose(event.key === "Home" ? 0 : last);
+            } else if (isOpen && (event.key === "Enter" || event.key === "Escape")) {
+                close();
+            } else {
+                return;
+            }
+            event.preventDefault();
+            event.stopPropagation();
+        });
+        box.addEventListener("blur", close);
+        // A press on the list keeps the focus in the selector, so the list stays for the click.
+        list.addEventListener("pointerdown", (event) => event.preventDefault());
+        box.list = list;
+        return box;
+    }
+
+    zovryn.selector = {
+        make,
+        get isOpen() { return closeOpen !== null; },
+        closeOpen() {
+            if (closeOpen)
+                closeOpen();
+        },
+    };
+})();

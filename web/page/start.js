@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Start-up: the engine and every sound before the window shows, then the
+// windows, the input, and what can wait until the first paint.
+(function () {
+    "use strict";
+    const {lifecycle, windows} = zovryn;
+
+    const view = {
+        selectorText: (name) => zovryn.controls[name].selectorText(),
+        fieldText: (name) => zovryn.controls[name].value,
+        setFieldText: (name, text) => { zovryn.controls[name].value = text; },
+        play: (name) => zovryn.audio.play(name),
+    };
+
+    function watchInput() {
+        for (const type of ["pointerdown", "keydown", "touchend"])
+            lifecycle.listen(window, type, () => zovryn.audio.resume(), {capture: true, passive: true});
+        lifecycle.listen(document, "keydown", zovryn.keys.down, true);
+        lifecycle.listen(document, "keyup", zovryn.keys.up, true);
+        lifecycle.listen(document, "pointerdown", (event) => {
+            const win = windows.windowOf(event.target);
+            if (zovryn.menuBar.active && !zovryn.menuBar.contains(event.target))
+                zovryn.menuBar.leave();
+            if (zovryn.selector.isOpen && !(event.target.closest && event.target.closest(".combo, .list")))
+                zovryn.selector.closeOpen();
+            if (win === zovryn.battle || win === zovryn.about)
+                windows.bringToFront(win);
+        }, true);
+        lifecycle.listen(document, "focusin", (event) => windows.focused(event.target));
+        lifecycle.listen(window, "resize", windows.layout);
+    }
+
+    async function start() {
+        const {forms, engine} = zovryn;
+        document.title = forms.index.caption;
+        zovryn.audio.open();
+        const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
+            .map((font) => document.fonts.load(font)));
+        await engine.load();
+        zovryn.messageBox.useEngine();
+        // Every sound is fetched and decoded before the window shows.
+        zovryn.audio.keep(await engine.loadCues());
+        await fonts;
+
+        zovryn.battle = windows.buildBattle(forms.index);
+        zovryn.about = windows.buildAbout(forms.AboutBox);
+        zovryn.controls.Version.textContent = engine.version();
+        zovryn.handlers.start(engine.newGame(view));
+        document.body.append(zovryn.battle, zovryn.about);
+        performance.mark("zovryn-battle-window"); // nothing of the game is painted before this
+        lifecycle.run();
+        watchInput();
+        windows.layout();
+        windows.focus(zovryn.battle);
+        afterFirstPaint(keepOffline);
+    }
+
+    // What can wait until the window has been painted, which it would slow down.
+    function afterFirstPaint(then) {
+        let done = false;
+        const once = () => {
+            if (!done) {
+                done = true;
+                then();
+            }
+        };
+        if ("PerformanceObserver" in window && PerformanceObserver.supportedEntryTypes.includes("paint")) {
+            new PerformanceObserver((list, observer) => {
+                if (list.getEntriesByName("first-contentful-paint").length) {
+                    observer.disconnect();
+                    setTimeout(once, 0);
+                }
+            }).observe({type: "paint", buffered: true});
+        }
+        setTimeout(once, 1000);
+    }
+
+    // The worker fetches every file again to keep it offline.
+    function keepOffline() {
+        if ("serviceWorker" in navigator && location.protocol !== "file:")
+            navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+
+    start().catch((error) => {
+        const text = error && error.message ? error.message : String(error);
+        if (error && error.worded)
+            zovryn.handlers.failed(text);
+        else if (zovryn.engine.loaded)
+            zovryn.handlers.failed(zovryn.engine.startupFailure(text));
+        else // without the engine there is nobody else to word it
+            zovryn.handlers.failed("Гру не вдалося запустити: " + text);
+    });
+})();
