@@ -4,7 +4,8 @@
 first painted frame, peak memory once shown, click-to-sound latency on a null
 sink, and instructions per click. Builds everything in release mode first.
 
-Usage: bench/run_bench.py [--runs N] [--presses N] [--out DIR]"""
+Usage: bench/run_bench.py [--runs N] [--warm-ups N] [--presses N] [--out DIR]   (as sh scripts/bench runs it,
+with tests/support on PYTHONPATH)"""
 
 import argparse
 import datetime

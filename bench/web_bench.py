@@ -6,7 +6,8 @@ navigation to the first contentful paint against a static page with the same
 controls and no script, and press to first sound on a null sink against a bare
 page that plays the same WAV through Web Audio on a click.
 
-Usage: bench/web_bench.py [--runs N] [--presses N] [--out DIR]   (after scripts/build-web)"""
+Usage: bench/web_bench.py [--runs N] [--warm-ups N] [--presses N] [--out DIR]   (after scripts/build-web,
+with tests/support and web on PYTHONPATH, as sh scripts/bench runs it)"""
 
 import argparse
 import datetime

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The windows as data: what forms/compile_forms makes of the Designer forms, so
-// that every front end is laid out by the same description. Plain C++: it
-// compiles on any platform, and the forms' contract is checked on each.
+// The windows as data for the native front end (Win32): what forms/compile_forms
+// makes of the Designer forms, in the description's neutral terms (keys by
+// name, colours by role), which win32/form_codes maps to Windows' own. Plain
+// C++: it compiles on any platform, and the forms' contract is checked on each.
 #pragma once
 
 #include <cstddef>

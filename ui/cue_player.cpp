@@ -142,6 +142,14 @@ int CuePlayer::timesPlayedOut() const
     return playback_->playedOut;
 }
 
+qint64 CuePlayer::bytesSent() const
+{
+    if (!server_)
+        return 0;
+    const SoundServer::Lock lock(*server_);
+    return playback_->written;
+}
+
 void CuePlayer::play()
 {
     emit requested();

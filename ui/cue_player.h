@@ -37,6 +37,8 @@ public:
     bool isConnected() const;
     // How many times the server has played the cue to its end.
     int timesPlayedOut() const;
+    // How much of the current playing the server has taken, in bytes.
+    qint64 bytesSent() const;
     qint64 frames() const { return frames_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }

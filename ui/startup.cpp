@@ -4,6 +4,7 @@
 #include "about_box.h"
 #include "battle_window.h"
 #include "cue_player.h"
+#include "form_font.h"
 #include "handlers.h"
 #include "startup_messages.h"
 
@@ -20,10 +21,10 @@ void applyGameLook(QApplication &app)
 {
     // The icons live in a static library, whose resources are not registered by themselves.
     Q_INIT_RESOURCE(resources);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QString::fromUtf8(form_font::family), QString::fromUtf8(form_font::face));
     // The game's texts need no ligatures or kerning; skipping the shaper makes
     // every field update several times cheaper.
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    QFont font(QString::fromUtf8(form_font::family), form_font::points);
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 #ifndef Q_OS_WIN

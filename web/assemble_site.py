@@ -21,10 +21,13 @@ from pathlib import Path
 
 from fontTools import subset
 
-FONTS = Path("/usr/share/fonts/truetype/liberation")
-FONT_FILES = {"LiberationSans-Regular.ttf": "liberation-sans.woff2",
-              "LiberationSans-Bold.ttf": "liberation-sans-bold.woff2"}
-FONT_LICENCE = [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")]
+# Where Debian keeps the faces the forms may name, and their licence.
+FACES = {"Liberation Sans": {
+    "regular": Path("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"),
+    "bold": Path("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"),
+    "package": "fonts-liberation",
+    "licence": [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")],
+}}
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
 # The page's rooms, in the order they are joined: each uses only those before it.
 ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "windows.js", "message_box.js",
@@ -85,8 +88,15 @@ def letters(source, forms):
     return keep(regular), keep(bold)
 
 
-def cut_fonts(source, forms, out):
+def font_files(face):
+    """The site's two files of the face, regular and bold."""
+    slug = face.lower().replace(" ", "-")
+    return {"regular": f"{slug}.woff2", "bold": f"{slug}-bold.woff2"}
+
+
+def cut_fonts(source, forms, face, out):
     regular, bold = letters(source, forms)
+    files = font_files(face)
     options = subset.Options()
     options.flavor = "woff2"
     options.layout_features = ["kern", "liga"]
@@ -94,16 +104,17 @@ def cut_fonts(source, forms, out):
     options.notdef_outline = True
     options.hinting = False  # browsers smooth the outlines themselves
     options.drop_tables += ["FFTM"]
-    for (ttf, woff2), wanted in zip(FONT_FILES.items(), (regular, bold)):
-        font = subset.load_font(str(FONTS / ttf), options)
+    for weight, wanted in (("regular", regular), ("bold", bold)):
+        font = subset.load_font(str(FACES[face][weight]), options)
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=wanted)
         subsetter.subset(font)
-        subset.save_font(font, str(out / woff2), options)
-    licence = ["The fonts in this folder are Liberation Sans Regular and Bold from Debian's package",
-               "fonts-liberation (/usr/share/fonts/truetype/liberation), cut down with fontTools to the",
+        subset.save_font(font, str(out / files[weight]), options)
+    package = FACES[face]["package"]
+    licence = [f"The fonts in this folder are {face} Regular and Bold from Debian's package",
+               f"{package} ({FACES[face]['regular'].parent}), cut down with fontTools to the",
                "letters the game shows. Their source is that package. Their licence follows.", ""]
-    for path in FONT_LICENCE:
+    for path in FACES[face]["licence"]:
         licence += [path.read_text(encoding="utf-8"), ""]
     (out / "LICENSE.txt").write_text("\n".join(licence), encoding="utf-8")
 
@@ -123,8 +134,18 @@ def main():
     try:
         check_handlers(source, forms)
         sounds = cue_files(source)
+        face = forms[0]["font_face"]
+        if face not in FACES:
+            raise SiteError(f"the forms' face {face} is not one the site can ship")
     except SiteError as error:
         sys.exit(f"assemble_site: {error}")
+    # The page's style and head name the forms' face and its files.
+    files = font_files(face)
+    fill = {"@FONT_FACE@": face, "@FONT_SIZE@": f"{round(forms[0]['points'] * 96 / 72)}px",
+            "@FONT_REGULAR@": files["regular"], "@FONT_BOLD@": files["bold"]}
+
+    def filled(path):
+        return re.sub("|".join(fill), lambda m: fill[m.group(0)], path.read_text(encoding="utf-8"))
 
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
@@ -133,11 +154,11 @@ def main():
     parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
     (site / "zovryn.js").write_text("\n".join(p.read_text(encoding="utf-8") for p in parts), encoding="utf-8")
     shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
-    shutil.copyfile(web / "page.css", site / "page.css")
+    (site / "page.css").write_text(filled(web / "page.css"), encoding="utf-8")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
     # The head begins decoding the sounds before the engine has come.
     preloads = "".join(f'<link rel="preload" href="sounds/{f}" as="fetch" crossorigin>\n' for f in sounds)
-    page = re.sub(r"<!-- @SOUNDS@[^>]*-->\n", lambda _: preloads, (web / "index.html").read_text(encoding="utf-8"))
+    page = re.sub(r"<!-- @SOUNDS@[^>]*-->\n", lambda _: preloads, filled(web / "index.html"))
     (site / "index.html").write_text(page, encoding="utf-8")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
@@ -145,7 +166,7 @@ def main():
         shutil.copyfile(source / "icons" / name, site / "icons" / name)
     for wav in sounds:
         shutil.copyfile(source / "sounds" / wav, site / "sounds" / wav)
-    cut_fonts(source, forms, site / "fonts")
+    cut_fonts(source, forms, face, site / "fonts")
 
     # The worker keeps every file; its cache is named by the version and by what
     # the files hold, so a rebuilt site replaces the one a browser kept.

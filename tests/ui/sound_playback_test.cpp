@@ -49,7 +49,8 @@ void SoundPlaybackTest::aRequestWhileSoundingLetsTheCueGoOn()
     cue.play();
     QVERIFY(cue.isSounding());
     QCOMPARE(started.count(), 1);
-    QTest::qWait(100);
+    // Asked for again once the server is playing it.
+    QTRY_VERIFY_WITH_TIMEOUT(cue.bytesSent() > 0, 10000);
     cue.play();
     QCOMPARE(started.count(), 1);
     QVERIFY(cue.isSounding());

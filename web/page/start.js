@@ -34,7 +34,9 @@
         const {forms, engine} = zovryn;
         document.title = forms.index.caption;
         zovryn.audio.open();
-        const fonts = Promise.all(['11px "Liberation Sans"', 'bold 16px "Liberation Sans"']
+        const {face, points} = forms.index.font;
+        const size = Math.round(points * 96 / 72) + "px";
+        const fonts = Promise.all([`${size} "${face}"`, `bold ${size} "${face}"`]
             .map((font) => document.fonts.load(font)));
         await engine.load();
         zovryn.messageBox.useEngine();
