@@ -11,6 +11,7 @@
 //   drive_zovryn fault   GAME.exe FOLDER            (start-up must fail with a message box)
 #include "battle_view.h"
 #include "form_table.h"
+#include "message_box_text.h"
 #include "transcript.h"
 
 #include <windows.h>
@@ -676,17 +677,7 @@ void fault(Game &game)
 {
     HWND box = game.waitWindow(L"#32770");
     check(game.window(L"Tindex") == nullptr, "the battle window is shown");
-    std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(child, name, 32);
-            if (std::wstring(name) == L"Static")
-                *reinterpret_cast<std::wstring *>(data) += textOf(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+    const std::wstring text = messageBoxText(box);
     std::printf("caption: %s\nmessage: %s\n", narrow(textOf(box)).c_str(), narrow(text).c_str());
     SetForegroundWindow(box);
     waitFor([&] { return game.active() == box; });

@@ -5,6 +5,7 @@
 #include "dpi.h"
 #include "error_box.h"
 #include "form_codes.h"
+#include "message_box_text.h"
 #include "system_paths.h"
 #include "text.h"
 
@@ -105,20 +106,7 @@ std::future<std::wstring> readErrorBox()
                 return std::wstring(L"(no error box)");
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::wstring text;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM data) -> BOOL {
-                wchar_t name[32] = {};
-                GetClassNameW(child, name, 32);
-                if (std::wstring_view(name) == L"Static") {
-                    wchar_t said[512] = {};
-                    GetWindowTextW(child, said, 512);
-                    *reinterpret_cast<std::wstring *>(data) += said;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&text));
+        const std::wstring text = messageBoxText(box);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         return text;
     });
