@@ -4,7 +4,7 @@
 // rebuilt; which is in front, and where each keeps its focus.
 (function () {
     "use strict";
-    const {element, buildClient, tabStops} = zovryn.dom;
+    const {element, buildClient} = zovryn.dom;
     const lastFocus = {}; // by window, the control that had the focus last
     let scale = 1;
     let aboutPlaced = false;
@@ -44,11 +44,12 @@
             }
     }
 
-    // In front, with the focus where it was last, or at the first tab stop.
+    // In front, with the focus where it was last, or at its form's first tab stop.
     function focus(win) {
         bringToFront(win);
         const last = lastFocus[win.id];
-        const target = last && last.offsetParent !== null ? last : tabStops(win)[0];
+        const first = zovryn.controls[zovryn.forms[win.id].first_tab_stop];
+        const target = last && last.offsetParent !== null ? last : first;
         if (target)
             target.focus();
     }
