@@ -85,15 +85,21 @@ class Desktop:
 
     def _start_x(self, width, height):
         read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-                                 "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        # -noreset: by default the server resets when its last client leaves, and
+        # a client that connects during the reset is dropped before it is
+        # answered. Here the window manager connects while the first probe of
+        # the root window may be leaving, and then found no display.
+        with open(self.home / "xvfb.log", "w") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                                     "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=log,
+                                    stderr=subprocess.STDOUT)
         os.close(write)
+        self.processes.append(xvfb)
         with os.fdopen(read) as pipe:
             display = pipe.readline().strip()
         if not display:
-            raise RuntimeError("Xvfb did not start")
-        self.processes.append(xvfb)
+            xvfb.wait(10)
+            raise RuntimeError(f"Xvfb did not start ({xvfb.returncode}): {self.xvfb_log()}")
         self.env["DISPLAY"] = ":" + display
         with open(self.home / "openbox.log", "w") as log:
             # Openbox tells why it stops on its standard output.
@@ -104,7 +110,12 @@ class Desktop:
                  timeout=30, what="the window manager")
         if wm.poll() is not None:
             raise RuntimeError(f"openbox stopped with {wm.returncode}: "
-                               f"{(self.home / 'openbox.log').read_text(errors='replace').strip()}")
+                               f"{(self.home / 'openbox.log').read_text(errors='replace').strip()}; "
+                               f"Xvfb says: {self.xvfb_log()}")
+
+    def xvfb_log(self):
+        log = self.home / "xvfb.log"
+        return log.read_text(errors="replace").strip() if log.exists() else ""
 
     def _start_pulse(self):
         pulse = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
