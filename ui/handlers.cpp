@@ -64,14 +64,10 @@ QString applicationTitle()
     return QString::fromStdString(duel::program_title(QCoreApplication::applicationFilePath().toStdString(), lower));
 }
 
-QString errorSentence(const QString &text)
-{
-    return QString::fromStdString(duel::error_sentence(text.toStdString()));
-}
-
 void showError(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorSentence(text), QMessageBox::Ok, parent);
+    const QString sentence = QString::fromStdString(duel::error_sentence(text.toStdString()));
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), sentence, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -16,8 +16,6 @@ void bindHandlers(QWidget *form, QObject *receiver);
 // first in lower case: the caption of the program's message boxes.
 QString applicationTitle();
 
-// An error's text as the error box says it.
-QString errorSentence(const QString &text);
 // A modal error box with the error's sentence.
 void showError(QWidget *parent, const QString &text);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "form_codes.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,11 +23,10 @@ ACCEL accelerator(const form::Shortcut &shortcut, WORD command)
     WORD code = 0;
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
         code = static_cast<WORD>(key[0]); // a letter's virtual key is its capital
-    } else if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    } else if (key.size() >= 2 && key[0] == 'F') {
         int n = 0;
-        for (const char digit : key.substr(1))
-            n = digit >= '0' && digit <= '9' ? n * 10 + (digit - '0') : -1000;
-        if (n >= 1 && n <= 24)
+        const char *end = key.data() + key.size();
+        if (std::from_chars(key.data() + 1, end, n).ptr == end && n >= 1 && n <= 24)
             code = static_cast<WORD>(VK_F1 + n - 1);
     }
     if (!code)

@@ -17,7 +17,9 @@
         frame.setAttribute("aria-describedby", "message_text");
         frame.style.zIndex = 20;
         const caption = element("div", "caption");
-        const title = element("span", null, zovryn.messageBox.title);
+        // By the engine's rule; without the engine, only its file's name is at hand.
+        const title = element("span", null, zovryn.engine.loaded ? zovryn.engine.programTitle(PROGRAM_FILE)
+            : PROGRAM_FILE.split(".")[0]);
         title.id = "message_caption";
         caption.append(title);
         const client = element("div", "content");
@@ -50,17 +52,12 @@
     }
 
     zovryn.messageBox = {
-        title: PROGRAM_FILE.split(".")[0], // until the engine words it by the rule
         get shown() { return document.getElementById("message") !== null; },
         show,
         // The error box: the error's sentence by the engine's rule. Only a
         // failure to load the engine itself is worded without it.
         showError(text, then) {
             show(zovryn.engine.loaded ? zovryn.engine.errorSentence(text) : text, then);
-        },
-        // Once the engine is here, the caption follows its rule.
-        useEngine() {
-            this.title = zovryn.engine.programTitle(PROGRAM_FILE);
         },
     };
 })();

@@ -39,7 +39,6 @@
         const fonts = Promise.all([`${size} "${face}"`, `bold ${size} "${face}"`]
             .map((font) => document.fonts.load(font)));
         await engine.load();
-        zovryn.messageBox.useEngine();
         // Every sound is fetched and decoded before the window shows.
         zovryn.audio.keep(await engine.loadCues());
         await fonts;
