@@ -76,7 +76,12 @@
         place(e, c);
         if (c.accessible_name)
             e.setAttribute("aria-label", c.accessible_name);
-        e.tabIndex = c.tab >= 0 ? 0 : -1;
+        // Out of the tab order a control that takes the focus keeps taking it
+        // from a click; a label or a frame never takes it.
+        if (c.tab >= 0)
+            e.tabIndex = 0;
+        else if (e.tabIndex >= 0)
+            e.tabIndex = -1;
         e.dataset.tab = c.tab;
         zovryn.controls[c.name] = e;
         return e;

@@ -32,7 +32,7 @@
         }
         if (event.key === "F10" && !event.ctrlKey && !event.altKey) {
             event.preventDefault();
-            menuBar.toggle();
+            toggleMenu();
             return;
         }
         if (menuBar.active) {
@@ -57,10 +57,16 @@
         }
     }
 
+    // The menu bar is the battle window's: the About box in front has none.
+    function toggleMenu() {
+        if (menuBar.active || windows.inFront(zovryn.battle))
+            menuBar.toggle();
+    }
+
     function up(event) {
         if (event.key === "Alt" && altAlone && !zovryn.messageBox.shown) {
             event.preventDefault();
-            menuBar.toggle();
+            toggleMenu();
         }
         altAlone = false;
     }

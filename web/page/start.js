@@ -19,12 +19,17 @@
         lifecycle.listen(document, "keyup", zovryn.keys.up, true);
         lifecycle.listen(document, "pointerdown", (event) => {
             const win = windows.windowOf(event.target);
+            // A press on a label or a frame leaves the focus where it is.
+            if (win && !event.target.closest("input, textarea, button, [tabindex]"))
+                event.preventDefault();
             if (zovryn.menuBar.active && !zovryn.menuBar.contains(event.target))
                 zovryn.menuBar.leave();
             if (zovryn.selector.isOpen && !(event.target.closest && event.target.closest(".combo, .list")))
                 zovryn.selector.closeOpen();
-            if (win === zovryn.battle || win === zovryn.about)
-                windows.bringToFront(win);
+            // A press in the window behind brings it in front with its focus,
+            // as a desktop activates a window; the press may then move the focus.
+            if ((win === zovryn.battle || win === zovryn.about) && !windows.inFront(win))
+                windows.focus(win);
         }, true);
         lifecycle.listen(document, "focusin", (event) => windows.focused(event.target));
         lifecycle.listen(window, "resize", windows.layout);

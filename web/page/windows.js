@@ -44,6 +44,8 @@
             }
     }
 
+    const inFront = (win) => win.classList.contains("front");
+
     // In front, with the focus where it was last, or at its form's first tab stop.
     function focus(win) {
         bringToFront(win);
@@ -170,7 +172,7 @@
     }
 
     zovryn.windows = {
-        layout, keepInside, bringToFront, focus, windowOf, focused, buildBattle, buildAbout, dragBy,
+        layout, keepInside, bringToFront, inFront, focus, windowOf, focused, buildBattle, buildAbout, dragBy,
         showAbout, hideAbout, showPaneOf, defaultButton, enterPressesDefault,
     };
 })();
