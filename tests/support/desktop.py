@@ -122,7 +122,8 @@ class Desktop:
                                   "--log-target=stderr",
                                   f"--load=module-null-sink sink_name={SINK}",
                                   "--load=module-native-protocol-unix"],
-                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 env=self.env, stdout=subprocess.DEVNULL,
+                                 stderr=open(self.home / "pulseaudio.log", "a"))
         self.processes.append(pulse)
         self.pulse = pulse
         wait_for(lambda: self.run("pactl", "info", check=False).returncode == 0, what="PulseAudio")
@@ -136,6 +137,10 @@ class Desktop:
                  what="the reader on the null sink")
         # What the sink rendered ahead while unread must play out before it keeps time.
         wait_for(lambda: self.sink_latency_ms() < 40, timeout=10, what="the null sink to catch up")
+
+    def pulse_log(self):
+        log = self.home / "pulseaudio.log"
+        return log.read_text(errors="replace").strip() if log.exists() else ""
 
     def stop_sound_server(self):
         """The desktop's sound service goes away, as when it restarts."""

@@ -9,6 +9,7 @@
 //   drive_zovryn sounds  GAME.exe FOLDER whole_duel.tsv
 //   drive_zovryn starts  GAME.exe FOLDER            (the window shows, then Ctrl+X)
 //   drive_zovryn fault   GAME.exe FOLDER            (start-up must fail with a message box)
+//   drive_zovryn play    GAME.exe FOLDER            (an action a line in, the state a line out)
 #include "battle_view.h"
 #include "form_table.h"
 #include "message_box_text.h"
@@ -687,13 +688,228 @@ void fault(Game &game)
     std::printf("exit: %lu\n", game.exitCode());
 }
 
+// -- The random player's hands and eyes: it is told an action a line, does it
+// through real input, and answers with everything a player can see, as JSON.
+
+std::string quoted(const std::wstring &text)
+{
+    std::string out = "\"";
+    for (const char c : narrow(text)) {
+        if (c == '"' || c == '\\')
+            out += {'\\', c};
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string rectText(const RECT &r)
+{
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) + ","
+        + std::to_string(r.bottom - r.top) + "]";
+}
+
+// The game's thread has taken every input sent so far: a key no control knows
+// is sent last, and a message hook in the game's thread (fence_hook.dll, beside
+// the driver) signals once that thread takes the key's release from its queue.
+void fence(Game &game)
+{
+    static HANDLE taken = CreateEventW(nullptr, FALSE, FALSE, L"zovryn-driver-fence");
+    static HHOOK hook = [&] {
+        HMODULE module = LoadLibraryW(L"fence_hook.dll");
+        // Through void *: a FARPROC's type is not the hook's.
+        const auto proc = module ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void *>(
+                                       GetProcAddress(module, "fenceHook"))) : nullptr;
+        return proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, module, game.thread()) : nullptr;
+    }();
+    check(taken && hook, "cannot hook the game's messages: error " + std::to_string(GetLastError()));
+    ResetEvent(taken);
+    keys({VK_F24});
+    check(WaitForSingleObject(taken, 15000) == WAIT_OBJECT_0, "the game did not take its input");
+}
+
+void clickAt(int x, int y)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT &each : inputs) {
+        each.type = INPUT_MOUSE;
+        each.mi.dx = x * 65535 / (width - 1);
+        each.mi.dy = y * 65535 / (height - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+void namedKey(const std::string &name)
+{
+    static const std::pair<const char *, std::vector<WORD>> table[] = {
+        {"Tab", {VK_TAB}}, {"Shift+Tab", {VK_SHIFT, VK_TAB}}, {"Up", {VK_UP}}, {"Down", {VK_DOWN}},
+        {"Left", {VK_LEFT}}, {"Right", {VK_RIGHT}}, {"Home", {VK_HOME}}, {"End", {VK_END}},
+        {"Enter", {VK_RETURN}}, {"Space", {VK_SPACE}}, {"Escape", {VK_ESCAPE}}, {"F1", {VK_F1}}, {"F2", {VK_F2}},
+        {"F10", {VK_F10}}, {"Alt", {VK_MENU}}, {"Ctrl+X", {VK_CONTROL, 'X'}},
+    };
+    for (const auto &[known, vks] : table) {
+        if (name == known) {
+            std::vector<INPUT> inputs;
+            for (WORD vk : vks) {
+                INPUT down{};
+                down.type = INPUT_KEYBOARD;
+                down.ki.wVk = vk;
+                inputs.push_back(down);
+            }
+            for (auto vk = vks.rbegin(); vk != vks.rend(); ++vk) {
+                INPUT up{};
+                up.type = INPUT_KEYBOARD;
+                up.ki.wVk = *vk;
+                up.ki.dwFlags = KEYEVENTF_KEYUP;
+                inputs.push_back(up);
+            }
+            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+            return;
+        }
+    }
+    throw Failure("no key " + name);
+}
+
+// The dropped list of a selector: a popup of the game's thread. Asked of the
+// selector (GetComboBoxInfo), Wine would hand its pointer to the other process.
+HWND droppedList(Game &game)
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        game.thread(),
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(hwnd, name, 32);
+            if (IsWindowVisible(hwnd) && std::wstring(name) == L"ComboLBox") {
+                *reinterpret_cast<HWND *>(data) = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string stateOf(Battle &battle, Game &game)
+{
+    std::string out = "{\"fields\":{";
+    const char *const fields[] = {"Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
+                                  "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"};
+    for (const char *name : fields)
+        out += std::string(name == fields[0] ? "" : ",") + "\"" + name + "\":" + quoted(textOf(battle.control(name)));
+    out += "}";
+    std::string list = "null", geometry;
+    for (const char *selector : {"udar", "zahist"}) {
+        HWND box = battle.control(selector);
+        out += ",\"" + std::string(selector) + "\":" + std::to_string(static_cast<int>(ask(box, CB_GETCURSEL)));
+        if (!ask(box, CB_GETDROPPEDSTATE))
+            continue;
+        list = "\"" + std::string(selector) + "\"";
+        const HWND dropped = droppedList(game);
+        geometry += ",\"items_" + std::string(selector) + "\":[";
+        const int count = static_cast<int>(ask(box, CB_GETCOUNT));
+        for (int i = 0; i < count; ++i) {
+            RECT item{};
+            ask(dropped, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+            MapWindowPoints(dropped, nullptr, reinterpret_cast<POINT *>(&item), 2);
+            geometry += (i ? "," : "") + rectText(item);
+        }
+        RECT whole;
+        GetWindowRect(dropped, &whole);
+        geometry += "],\"list_" + std::string(selector) + "\":" + rectText(whole);
+    }
+    out += ",\"list\":" + list;
+    HWND about = battle.about();
+    const bool shown = about && IsWindowVisible(about);
+    out += std::string(",\"about\":") + (shown ? "true" : "false");
+    HWND active = game.active();
+    out += ",\"front\":" + std::string(active == battle.main() ? "\"index\"" : active && active == about ? "\"AboutBox\"" : "null");
+    const std::string focus = battle.focusName();
+    out += ",\"focus\":\"" + (focus == "(none)" ? std::string() : focus) + "\"";
+    if (shown) {
+        out += ",\"panes\":[";
+        bool first = true;
+        for (const char *pane : {"game", "help", "thanks", "avtor"}) {
+            if (IsWindowVisible(battle.inAbout(pane))) {
+                out += std::string(first ? "" : ",") + "\"" + pane + "\"";
+                first = false;
+            }
+        }
+        out += "]";
+    } else {
+        out += ",\"panes\":null";
+    }
+    const auto origin = [](HWND window) {
+        POINT at{0, 0};
+        ClientToScreen(window, &at);
+        return "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+    };
+    RECT mainArea;
+    GetWindowRect(battle.main(), &mainArea);
+    geometry = "\"client\":" + origin(battle.main()) + ",\"battle\":" + rectText(mainArea)
+        + ",\"scale\":" + std::to_string(GetDpiForWindow(battle.main()) / 96.0) + geometry;
+    if (shown) {
+        RECT box;
+        GetWindowRect(about, &box);
+        geometry += ",\"about_client\":" + origin(about) + ",\"about_box\":" + rectText(box);
+    }
+    out += ",\"geometry\":{" + geometry + "}";
+    out += ",\"time\":" + std::to_string(static_cast<double>(GetTickCount64()) / 1000.0) + "}";
+    return out;
+}
+
+void play(Game &game)
+{
+    Battle battle(game);
+    std::printf("%s\n", stateOf(battle, game).c_str());
+    std::fflush(stdout);
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string action(line);
+        while (!action.empty() && (action.back() == '\n' || action.back() == '\r'))
+            action.pop_back();
+        if (action.rfind("key ", 0) == 0) {
+            namedKey(action.substr(4));
+        } else if (action.rfind("click ", 0) == 0) {
+            int x = 0, y = 0;
+            check(std::sscanf(action.c_str() + 6, "%d %d", &x, &y) == 2, "a click needs a place: " + action);
+            clickAt(x, y);
+        } else {
+            throw Failure("no such action: " + action);
+        }
+        if (action == "key Ctrl+X") {
+            const bool ended = game.exited(15000);
+            std::printf("{\"ended\":{\"exited\":%s,\"code\":%lu}}\n", ended ? "true" : "false", game.exitCode());
+            std::fflush(stdout);
+            return;
+        }
+        fence(game);
+        // What the game wrote to the standard error before this line (Wine's
+        // trace of its MCI calls) has reached the harness once it reads the line.
+        std::fprintf(stderr, "zovryn-driver: state\n");
+        std::fflush(stderr);
+        std::printf("%s\n", stateOf(battle, game).c_str());
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: drive_zovryn duels|keys|sounds|starts|fault GAME.exe FOLDER [TRANSCRIPT]\n");
+        std::fprintf(stderr, "usage: drive_zovryn duels|keys|sounds|starts|fault|play GAME.exe FOLDER [TRANSCRIPT]\n");
         return 2;
     }
     const std::wstring scenario = argv[1];
@@ -709,6 +925,8 @@ int wmain(int argc, wchar_t **argv)
             starts(game);
         else if (scenario == L"fault")
             fault(game);
+        else if (scenario == L"play")
+            play(game);
         else
             throw Failure("no such scenario");
     } catch (const Failure &failure) {

@@ -1,0 +1,565 @@
+# SPDX-License-Identifier: MIT
+"""A random player's model and dice, shared by the browser's and the Windows
+player: the duel from its rules (reference_duel.Game, never the engine) and the
+two windows as a desktop user expects them to behave; seeded actions chosen
+from what the model knows is on the screen; and the loop that plays them
+through a driver and compares, after each, what the front end shows.
+
+A driver has `start()`, returning the first state, and `do(action)`, returning
+the state after it. A state is a dict: `fields` (name: text), `udar` and
+`zahist` (the chosen index, -1 for none), `about` (shown), `front` (the window
+in front), `focus` (the focused control's name, "" for none), `panes` (the
+shown ones, in form order), `list` (the selector whose list is open, or None),
+`cues` (cue names the program asked to play since the last state) and whatever
+geometry the driver can read (`geometry`); `menu` where the front end has a
+menu model of its own."""
+
+import copy
+import random
+
+import reference_duel
+
+FIELDS = reference_duel.FIELDS
+STRIKE, GUARD = reference_duel.STRIKE[1:], reference_duel.GUARD[1:]
+TABS = {
+    "index": ["Health_user_text", "health_user_boi_text", "user_udar_text", "udar_user_text", "health_comp_text",
+              "health_comp_boi_text", "comp_udar_text", "udar_comp_text", "udar", "zahist", "Ok", "user_log",
+              "comp_log"],
+    "AboutBox": ["Button1", "Button2", "Button3", "game", "Button5", "help", "thanks", "avtor", "OKButton"],
+}
+WINDOW_OF = {name: win for win, names in TABS.items() for name in names}
+PANE_OF = {"Button1": "avtor", "Button2": "game", "Button3": "help", "Button5": "thanks"}
+PANES = ["game", "help", "thanks", "avtor"]  # in form order
+BUTTONS = {"Ok", "Button1", "Button2", "Button3", "Button5", "OKButton"}
+SELECTORS = {"udar": 4, "zahist": 4}
+MENU = [("N1", ["new_game", "N2"]), ("N3", ["N4"])]
+MENU_COMMAND = {"new_game": "F2", "N2": "Ctrl+X", "N4": "F1"}
+EDITS = [n for n in TABS["index"] if n not in BUTTONS and n not in SELECTORS]
+
+
+class Mismatch(AssertionError):
+    pass
+
+
+def inside(rect, point):
+    x, y, w, h = rect
+    return x <= point[0] < x + w and y <= point[1] < y + h
+
+
+class Model:
+    """What the player expects to see. `menus` is True where the front end draws
+    a menu bar of its own that the keyboard walks (the page); `drags` where the
+    About box is dragged by a caption the front end draws."""
+
+    def __init__(self, menus=True):
+        self.menus = menus
+        self.duel = reference_duel.Game()
+        self.strike = self.guard = -1
+        self.about = False
+        self.front = "index"
+        self.last = {"index": "Health_user_text", "AboutBox": None}
+        self.focus = "Health_user_text"
+        self.panes = list(PANES)
+        self.list = None  # the selector whose list is open
+        self.hot = -1  # the highlighted item of the open list
+        self.menu = None  # {"hot": top, "open": top or -1, "item": entry or -1, "before": focus}
+        self.cues = []
+        self.ended = False
+        self.about_at = None  # the About box's top-left, once placed
+        self.geometry = {}
+
+    def learn(self, geometry):
+        """What the front end's layout says of where things are."""
+        self.geometry.update(geometry)
+
+    # -- what the player sees, in the terms a state is read in
+    def expected(self):
+        state = {"fields": dict(self.duel.f), "udar": self.strike, "zahist": self.guard, "about": self.about,
+                 "front": self.front, "focus": self.focus, "panes": self.panes if self.about else None,
+                 "list": self.list}
+        if self.menus:
+            state["menu"] = self.menu_state()
+        return state
+
+    def menu_state(self):
+        if not self.menu:
+            return None
+        return {"hot": MENU[self.menu["hot"]][0],
+                "open": MENU[self.menu["open"]][0] if self.menu["open"] >= 0 else None}
+
+    # -- focus and windows
+    def shown(self, name):
+        return name not in PANES or (self.about and name in self.panes)
+
+    def focus_on(self, name):
+        if self.list and name != self.list:
+            self.list = None  # a list closes when its selector loses the focus
+        self.focus = name
+        if name in WINDOW_OF:
+            self.last[WINDOW_OF[name]] = name
+
+    def activate(self, win):
+        """The window comes in front with the focus where it had it last."""
+        self.front = win
+        last = self.last[win]
+        self.focus_on(last if last and self.shown(last) else TABS[win][0])
+
+    def close_popups(self):
+        self.list = None
+        self.leave_menu()
+
+    def leave_menu(self):
+        if not self.menu:
+            return
+        before, self.menu = self.menu["before"], None
+        if before:
+            self.focus_on(before)
+        else:
+            self.activate("index")
+
+    def open_menu(self, top, item):
+        if not self.menu:
+            self.list = None
+            self.menu = {"hot": top, "open": -1, "item": -1, "before": self.focus}
+        self.menu.update(hot=top, open=top, item=item)
+        self.focus = MENU[top][1][item] if item >= 0 else MENU[top][0]
+
+    def tab(self, back):
+        stops = [n for n in TABS[self.front] if self.shown(n)]
+        at = stops.index(self.focus) if self.focus in stops else -1
+        self.list = None
+        self.focus_on(stops[(at + (-1 if back else 1)) % len(stops)] if at >= 0 else stops[0])
+
+    def show_about(self):
+        self.close_popups()
+        self.about = True
+        self.activate("AboutBox")
+
+    def hide_about(self):
+        self.about = False
+        self.activate("index")
+
+    # -- the game's commands
+    def command(self, name):
+        if name == "F1":
+            self.show_about()
+        elif name == "F2":
+            self.cues += self.duel.new_game()
+        elif name == "Ctrl+X":
+            self.ended = True
+
+    def press(self):
+        strike = STRIKE[self.strike] if self.strike >= 0 else ""
+        guard = GUARD[self.guard] if self.guard >= 0 else ""
+        self.cues += self.duel.press(strike, guard)
+
+    def choose(self, selector, index):
+        if selector == "udar":
+            self.strike = index
+        else:
+            self.guard = index
+        self.hot = index
+
+    def chosen(self, selector):
+        return self.strike if selector == "udar" else self.guard
+
+    def click_button(self, name):
+        if name == "Ok":
+            self.press()
+        elif name == "OKButton":
+            self.hide_about()
+        else:
+            self.panes = [PANE_OF[name]]
+
+
+class WebModel(Model):
+    """The page: a menu bar of its own, lists that choose as their highlight
+    moves, the About box a frame dragged by its caption inside the viewport."""
+
+    def __init__(self, viewport, scale):
+        super().__init__(menus=True)
+        self.viewport, self.scale = viewport, scale
+
+    def expected(self):
+        state = super().expected()
+        state["about_at"] = self.about_at if self.about else None
+        return state
+
+    def keep_inside(self, at):
+        w, h = self.geometry["about_size"]
+        vw, vh = self.viewport
+        return (min(max(0, at[0]), max(0, vw - w)), min(max(0, at[1]), max(0, vh - h)))
+
+    def learn(self, geometry):
+        super().learn(geometry)
+        if self.about and self.about_at is None:  # centred the first time it shows
+            w, h = self.geometry["about_size"]
+            self.about_at = self.keep_inside(((self.viewport[0] - w) / 2, (self.viewport[1] - h) / 2))
+
+    # -- keys
+    def key(self, key):
+        if key in ("F1", "F2", "Ctrl+X"):
+            self.close_popups()
+            self.command(key)
+        elif key in ("F10", "Alt"):
+            if self.menu:
+                self.leave_menu()
+            elif self.front == "index":
+                self.close_popups()
+                self.menu = {"hot": 0, "open": -1, "item": -1, "before": self.focus}
+                self.focus = MENU[0][0]
+        elif self.menu:
+            self.menu_key(key)
+        elif key in ("Tab", "Shift+Tab"):
+            self.tab(key == "Shift+Tab")
+        elif self.focus in SELECTORS:
+            self.selector_key(key)
+        elif key == "Enter":
+            if self.focus in BUTTONS:
+                self.click_button(self.focus)
+            elif self.front == "AboutBox" and self.focus not in PANES:
+                self.click_button("OKButton")
+        elif key == "Space" and self.focus in BUTTONS:
+            self.click_button(self.focus)
+
+    def selector_key(self, key):
+        name, last = self.focus, SELECTORS[self.focus] - 1
+        step = {"Down": 1, "Right": 1, "Up": -1, "Left": -1}.get(key)
+        if step is not None:
+            at = self.hot if self.list else self.chosen(name)
+            self.choose(name, 0 if at < 0 else min(last, max(0, at + step)))
+        elif key in ("Home", "End"):
+            self.choose(name, 0 if key == "Home" else last)
+        elif self.list and key in ("Enter", "Escape"):
+            self.list = None
+
+    def menu_key(self, key):
+        m = self.menu
+        tops = len(MENU)
+        entries = len(MENU[m["open"]][1]) if m["open"] >= 0 else 0
+        if key in ("Left", "Right"):
+            to = (m["hot"] + (-1 if key == "Left" else 1)) % tops
+            if m["open"] >= 0:
+                self.open_menu(to, 0)
+            else:
+                m["hot"] = to
+                self.focus = MENU[to][0]
+        elif key in ("Down", "Up"):
+            if m["open"] < 0:
+                self.open_menu(m["hot"], 0)
+            else:
+                item = 0 if m["item"] < 0 else (m["item"] + (-1 if key == "Up" else 1)) % entries
+                self.open_menu(m["open"], item)
+        elif key in ("Enter", "Space"):
+            if m["open"] < 0:
+                self.open_menu(m["hot"], 0)
+            elif m["item"] >= 0:
+                self.menu_command(MENU[m["open"]][1][m["item"]])
+        elif key == "Escape":
+            if m["open"] >= 0:
+                m.update(open=-1, item=-1)
+                self.focus = MENU[m["hot"]][0]
+            else:
+                self.leave_menu()
+
+    def menu_command(self, entry):
+        self.leave_menu()
+        self.command(MENU_COMMAND[entry])
+
+    # -- the pointer: which window a point reaches is decided before this
+    def pointer_down(self, win):
+        """A press in a window: an open menu or list elsewhere closes, and a window
+        behind comes in front with its focus."""
+        if win != self.front:
+            self.close_popups()
+            self.activate(win)
+
+    def hover(self, target):
+        kind, name = target[0], target[1]
+        if kind == "top" and self.menu and self.menu["open"] >= 0 and self.menu["open"] != name:
+            self.open_menu(name, -1)
+        elif kind == "entry" and self.menu and self.menu["open"] == name[0]:
+            self.open_menu(name[0], name[1])
+        elif kind == "item" and self.list == name[0]:
+            self.hot = name[1]
+
+    def click(self, target):
+        """A press and release on a target the model chose a point of."""
+        kind, name = target[0], target[1]
+        win = "index" if kind in ("top", "entry", "item") else name[0] if kind == "static" else \
+            WINDOW_OF.get(name, "AboutBox")
+        self.hover(target)
+        if kind == "top":
+            self.pointer_down(win)
+            if self.menu and self.menu["open"] == name:
+                self.leave_menu()
+            else:
+                self.open_menu(name, -1)
+            return
+        if kind == "entry":
+            self.menu_command(MENU[name[0]][1][name[1]])
+            return
+        if kind == "item":
+            self.choose(*name)
+            self.list = None
+            return
+        if self.menu:
+            self.leave_menu()
+        self.pointer_down(win)
+        if kind in ("caption", "static"):
+            self.list = None
+            return
+        if kind == "close":
+            self.hide_about()
+            return
+        if name in SELECTORS:
+            was_open = self.list == name
+            self.focus_on(name)
+            if was_open:
+                self.list = None
+            else:
+                self.list = name
+                self.hot = self.chosen(name)
+            return
+        self.list = None
+        self.focus_on(name)
+        if name in BUTTONS:
+            self.click_button(name)
+
+    def drag(self, by):
+        self.click(("caption", "AboutBox"))
+        self.about_at = self.keep_inside((self.about_at[0] + by[0], self.about_at[1] + by[1]))
+
+
+class WindowsModel(Model):
+    """The Windows program: native lists, which hold the mouse while dropped,
+    and the system's own menus; the About box placed by the window manager."""
+
+    def __init__(self):
+        super().__init__(menus=False)
+
+    def key(self, key):
+        if key in ("F1", "F2", "Ctrl+X"):
+            # No shortcut while a dropped list holds the mouse: the system
+            # translates none under a capture.
+            if not self.list:
+                self.command(key)
+        elif key in ("Tab", "Shift+Tab"):
+            self.tab(key == "Shift+Tab")
+        elif self.focus in SELECTORS:
+            self.selector_key(key)
+        elif key in ("Enter", "Space"):
+            if self.focus in BUTTONS:
+                self.click_button(self.focus)
+            elif key == "Enter" and self.front == "AboutBox" and self.focus not in PANES:
+                self.click_button("OKButton")
+
+    def selector_key(self, key):
+        name, last = self.focus, SELECTORS[self.focus] - 1
+        step = {"Down": 1, "Right": 1, "Up": -1, "Left": -1}.get(key)
+        at = self.chosen(name)
+        if self.list and at < 0 and (step is not None or key in ("Home", "End")):
+            self.choose(name, 0)  # a dropped list with nothing chosen starts at its first item
+        elif step is not None:
+            self.choose(name, 0 if at < 0 else min(last, max(0, at + step)))
+        elif key in ("Home", "End"):
+            self.choose(name, 0 if key == "Home" else last)
+        elif self.list and key in ("Enter", "Escape"):
+            self.list = None  # the choice stays as the arrows left it
+
+    def click(self, target):
+        kind, name = target[0], target[1]
+        if kind == "item":
+            self.choose(*name)
+            self.list = None
+            return
+        if self.list:
+            # A dropped list holds the mouse: a press anywhere else only closes
+            # it, and takes back what the keys chose in it (Escape keeps that).
+            self.choose(self.list, self.dropped_from)
+            self.list = None
+            return
+        win = name[0] if kind == "static" else WINDOW_OF[name]
+        if win != self.front:
+            self.activate(win)
+        if kind == "static":
+            return
+        self.focus_on(name)
+        if name in SELECTORS:
+            self.list, self.dropped_from = name, self.chosen(name)
+        elif name in BUTTONS:
+            self.click_button(name)
+
+
+class Dice:
+    """Seeded actions, drawn from what the model knows is on the screen. An
+    action is a dict with `kind` ("key", "click", "drag") and its details; a
+    click names its target and the point chosen inside it."""
+
+    KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
+            "Space", "Escape", "F1", "F2", "F2"]
+
+    def __init__(self, seed, targets, keys=None, drags=False, touch=False):
+        self.random = random.Random(seed)
+        self.targets = targets  # targets(model) -> [(target, rectangle, rectangles in front of it)]
+        self.keys = keys or self.KEYS
+        self.drags, self.touch = drags, touch
+        self.last_click = None
+
+    def point(self, rect, covered):
+        """A point inside the rectangle, a little off its edges, that nothing in
+        front covers, and not where the last click was: the player never
+        double-clicks."""
+        x, y, w, h = rect
+        near = self.last_click
+        for _ in range(12):
+            # Whole pixels, as hit testing takes them, and clear of a control's
+            # edges: a click on an edit box's sunken border gives it no focus.
+            px = round(x + 3 + self.random.random() * max(0, w - 6))
+            py = round(y + 3 + self.random.random() * max(0, h - 6))
+            if inside(rect, (px - 3, py - 3)) and inside(rect, (px + 3, py + 3)) and \
+                    not any(inside((r[0] - 1, r[1] - 1, r[2] + 2, r[3] + 2), (px, py)) for r in covered) and \
+                    not (near and abs(px - near[0]) <= 8 and abs(py - near[1]) <= 8):
+                self.last_click = (px, py)
+                return px, py
+        return None
+
+    def action(self, model):
+        roll = self.random.random()
+        if roll < 0.45:
+            return {"kind": "key", "key": self.random.choice(self.keys)}
+        reachable = self.targets(model)
+        if self.drags and model.about and roll < 0.5:
+            for target, rect, covered in reachable:
+                if target[0] == "caption":
+                    at = self.point(rect, covered)
+                    if at:
+                        by = (self.random.randint(-400, 400), self.random.randint(-300, 300))
+                        return {"kind": "drag", "target": target, "at": at, "by": by}
+        while reachable:
+            target, rect, covered = self.random.choice(reachable)
+            at = self.point(rect, covered)
+            if at:
+                return {"kind": "tap" if self.touch else "click", "target": target, "at": at}
+            reachable = [r for r in reachable if r[0] != target]
+        return {"kind": "key", "key": "Tab"}
+
+
+class CueClock:
+    """A cue asked for starts unless it still sounds, and then goes on. A
+    state's `cues` are the starts since the last one, (cue, time), and its
+    `time` the front end's clock when read: the request came between two reads.
+    `slack` is how long after its length a cue may still be taken to sound."""
+
+    def __init__(self, durations, slack=0.0):
+        self.durations, self.slack = durations, slack
+        self.ends = {}
+        self.before = 0.0
+        self.started = 0
+
+    def check(self, model, shown):
+        starts = list(shown.get("cues", []))
+        for cue in model.cues:
+            ends = self.ends.get(cue, float("-inf"))
+            if starts and starts[0][0] == cue:
+                at = starts.pop(0)[1]
+                if at < ends - 1e-6:
+                    return f"{cue} started again at {at:.3f} while it sounded until {ends:.3f}"
+                self.ends[cue] = at + self.durations[cue]
+                self.started += 1
+            elif ends + self.slack <= self.before:
+                return f"{cue} was asked for, had played out by {self.before:.3f}, and did not start"
+        self.before = shown.get("time", self.before)
+        if starts:
+            return f"cues {starts} started that the game did not ask for"
+        return None
+
+
+def describe(action):
+    if action["kind"] == "key":
+        return action["key"]
+    target = action["target"]
+    name = target[1] if not isinstance(target[1], tuple) else "%s[%s]" % target[1]
+    text = f"{action['kind']} {target[0]} {name} at {action['at'][0]:g},{action['at'][1]:g}"
+    if action["kind"] == "drag":
+        text += " by %d,%d" % tuple(action["by"])
+    return text
+
+
+def compare(expected, shown, tolerance=1.5):
+    """The first difference, in words, or None."""
+    for name, text in expected["fields"].items():
+        if shown["fields"].get(name) != text:
+            return f"{name} shows {shown['fields'].get(name)!r}, not {text!r}"
+    for key, value in expected.items():
+        if key == "fields":
+            continue
+        seen = shown.get(key)
+        if key == "about_at" and value is not None and seen is not None:
+            if abs(seen[0] - value[0]) > tolerance or abs(seen[1] - value[1]) > tolerance:
+                return f"the About box is at {seen[0]:g},{seen[1]:g}, not {value[0]:g},{value[1]:g}"
+            continue
+        if seen != value:
+            return f"{key} is {seen!r}, not {value!r}"
+    return None
+
+
+def act(model, action):
+    if action["kind"] == "key":
+        model.key(action["key"])
+    elif action["kind"] == "drag":
+        model.drag(action["by"])
+    else:
+        model.click(action["target"])
+
+
+def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=print):
+    """Plays `actions` actions, or the first `until` of them; raises Mismatch
+    naming the first difference and the command that replays the run up to it. `cues(model, shown)` checks the
+    cues the front end asked for against those the model asked for, and returns
+    words for a difference."""
+    out(f"random player: seed {seed}, {actions} actions")
+    shown = driver.start()
+    model.learn(shown.get("geometry", {}))
+    history = []
+    for step in range(min(actions, until or actions)):
+        # The game ends only at the run's last action, Ctrl+X: one that would
+        # end it earlier ("Вихід") is drawn again; Escape comes first where a
+        # dropped list would keep the shortcut from working.
+        for _ in range(50):
+            action = dice.action(model) if step < actions - 1 else {"kind": "key", "key": "Ctrl+X"}
+            trial = copy.deepcopy(model)
+            act(trial, action)
+            if step == actions - 1 and not trial.ended:
+                action = {"kind": "key", "key": "Escape"}
+                actions += 1
+                trial = copy.deepcopy(model)
+                act(trial, action)
+            if not trial.ended or step == actions - 1:
+                break
+        model = trial
+        history.append(f"{step}: {describe(action)}")
+        del history[:-8]
+        try:
+            shown = driver.do(action)
+        except Mismatch as failure:  # the driver could not do it, or the front end did not answer
+            shown = {"driver": str(failure)}
+            wrong = str(failure)
+        else:
+            model.learn(shown.get("geometry", {}))
+            wrong = None
+        if wrong:
+            pass
+        elif model.ended:
+            wrong = driver.check_ended(shown)
+        else:
+            wrong = compare(model.expected(), shown)
+        if not wrong and cues:
+            wrong = cues(model, shown)
+        model.cues = []
+        if wrong:
+            raise Mismatch(f"seed {seed}, action {step}: {describe(action)}\n  {wrong}\n"
+                           f"  expected {model.expected()}\n  shown    {shown}\n"
+                           f"  last actions: {'; '.join(history)}\n"
+                           f"  replay up to it: {replay(step + 1)}")
+    out(f"random player: {step + 1} actions, no mismatch")

@@ -1,0 +1,359 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The browser's random player: seeded mouse, touch and key input through
+Chromium's own input pipeline (DevTools protocol input events on a pipe of its
+own), the page's whole state read in one script after each action and compared
+with the shared model.
+
+    random_player.py SITE [--phone] [ACTIONS [SEED]] [--replay-prefix TEXT]
+
+The cues are seen from outside the page's code: a script the test adds before
+the page loads wraps Web Audio's start, and names each started buffer by its
+length, which is its file's own (the page decodes at the files' rate)."""
+
+import argparse
+import json
+import sys
+import time
+import wave
+from pathlib import Path
+
+import random_play
+from browser import Server
+from desktop import Desktop, wait_for
+from devtools import Chromium
+
+SEED, ACTIONS = 20261217, 2500
+CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
+DESKTOP, PHONE = (1280, 800), (390, 844)
+
+# Added before the page's own scripts run: it sees what Web Audio is asked to
+# start and counts the clicks the browser delivers, nothing more.
+OBSERVER = """
+(() => {
+    const seen = {starts: [], clicks: 0, ups: 0, context: null};
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+        seen.context = this.context;
+        seen.starts.push({length: this.buffer.length, at: this.context.currentTime});
+        return start.apply(this, args);
+    };
+    addEventListener("click", () => { seen.clicks += 1; }, true);
+    addEventListener("pointerup", () => { seen.ups += 1; }, true);
+    Object.defineProperty(window, "zovrynRandomPlayer", {value: seen});
+})();
+"""
+
+# One read of everything the model checks, after the clicks an action gives.
+STATE = """
+async (clicks, ups, FIELDS, PANES) => {
+    // A finger's input comes in after the protocol has answered: until the
+    // browser has delivered what the action gives, with a limit.
+    const seen = window.zovrynRandomPlayer;
+    const limit = performance.now() + 10000;
+    while ((seen.clicks < clicks || seen.ups < ups) && performance.now() < limit)
+        await new Promise((done) => setTimeout(done, 1));
+    const $ = (id) => document.getElementById(id);
+    const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+    const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
+    const state = {clicks: seen.clicks, cues: seen.starts.splice(0),
+                   time: seen.context ? seen.context.currentTime : 0, geometry: {}};
+    const ended = $("ended");
+    if (ended || !$("index")) {
+        state.ended = {notice: !!ended, focus: document.activeElement === (ended && ended.querySelector("button")),
+                       windows: !!$("index") || !!$("AboutBox")};
+        return state;
+    }
+    state.fields = Object.fromEntries(FIELDS.map((n) => [n, $(n).value]));
+    for (const s of ["udar", "zahist"]) {
+        const chosen = $(s).querySelector("span").textContent;
+        state[s] = [...$(s + "_list").children].findIndex((e) => e.textContent === chosen && chosen !== "");
+    }
+    const about = $("AboutBox");
+    state.about = !about.hidden;
+    state.front = document.querySelector(".window.front").id;
+    const focused = document.activeElement;
+    state.focus = focused && focused !== document.body ? focused.id : "";
+    state.panes = state.about ? PANES.filter((p) => visible($(p))) : null;
+    const open = ["udar", "zahist"].find((s) => visible($(s + "_list")));
+    state.list = open || null;
+    const tops = [...document.querySelectorAll("#MainMenu > [role=menuitem]")];
+    const hot = tops.find((t) => t.classList.contains("hot"));
+    const shownMenu = tops.find((t) => t.getAttribute("aria-expanded") === "true");
+    state.menu = hot || shownMenu ? {hot: hot ? hot.id : null, open: shownMenu ? shownMenu.id : null} : null;
+    const g = state.geometry;
+    g.battle = rect($("index"));
+    g.tops = Object.fromEntries(tops.map((t) => [t.id, rect(t)]));
+    g.client = rect($("index").querySelector(".client") || $("Health_user_text").offsetParent);
+    if (open) {
+        g["list_" + open] = rect($(open + "_list"));
+        g["items_" + open] = [...$(open + "_list").children].map(rect);
+    }
+    if (shownMenu) {
+        const popup = $(shownMenu.id + "_menu");
+        g["menu_" + shownMenu.id] = rect(popup);
+        g["entries_" + shownMenu.id] = [...popup.children].map(rect);
+    }
+    if (state.about) {
+        const frame = rect(about), client = rect(about.querySelector(".caption").nextElementSibling);
+        const caption = rect(about.querySelector(".caption")), closer = rect(about.querySelector(".caption > button"));
+        state.about_at = [frame[0], frame[1]];
+        g.about_size = [frame[2], frame[3]];
+        g.about_client = [client[0] - frame[0], client[1] - frame[1]];
+        g.caption = [caption[0] - frame[0], caption[1] - frame[1], closer[0] - caption[0], caption[3]];
+        g.close = [closer[0] - frame[0], closer[1] - frame[1], closer[2], closer[3]];
+    } else {
+        state.about_at = null;
+    }
+    return state;
+}
+"""
+
+KEYS = {
+    "Tab": ("Tab", "Tab", 9), "Enter": ("Enter", "Enter", 13, "\r"), "Space": (" ", "Space", 32, " "),
+    "Escape": ("Escape", "Escape", 27), "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
+    "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
+    "Home": ("Home", "Home", 36), "End": ("End", "End", 35), "F1": ("F1", "F1", 112), "F2": ("F2", "F2", 113),
+    "F10": ("F10", "F10", 121),
+}
+MODIFIER = {"Shift": ("Shift", "ShiftLeft", 16, 8), "Ctrl": ("Control", "ControlLeft", 17, 2),
+            "Alt": ("Alt", "AltLeft", 18, 1)}
+
+
+def forms_of(site):
+    """The forms' table as the site's build made it for the page."""
+    text = (Path(site).parent / "web-parts/forms.js").read_text(encoding="utf-8")
+    return json.loads(text[text.index("{"):text.rindex("}") + 1])
+
+
+class PageDriver:
+    """The page in headless Chromium, driven by protocol input events."""
+
+    def __init__(self, site, phone, env):
+        self.site, self.phone = site, phone
+        self.server = Server(site)
+        size = PHONE if phone else DESKTOP
+        self.browser = Chromium(*size, env=env)
+        self.viewport = size
+        self.clicks = self.ups = 0  # what the page should have been given so far
+        self.touched = 0.0
+        page = self.browser.page
+        page("Page.enable")
+        page("Page.addScriptToEvaluateOnNewDocument", source=OBSERVER)
+        # The viewport exactly the size played at, whatever the headless window's frame takes.
+        page("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
+             deviceScaleFactor=3 if phone else 1, mobile=phone)
+        if phone:
+            page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.lengths, self.durations = {}, {}
+        for cue, file in CUE_FILES.items():
+            with wave.open(str(Path(site) / "sounds" / file)) as w:
+                self.lengths[w.getnframes()] = cue
+                self.durations[cue] = w.getnframes() / w.getframerate()
+
+    def read(self):
+        state = self.browser.evaluate(
+            f"({STATE})({self.clicks}, {self.ups}, {json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
+        state["cues"] = [(self.lengths.get(s["length"], f"a buffer of {s['length']} frames"), s["at"])
+                         for s in state["cues"]]
+        return state
+
+    def start(self):
+        self.browser.page("Page.navigate", url=self.server.url)
+        wait_for(lambda: self.browser.evaluate("!!document.getElementById('index') && "
+                                               "document.activeElement.id === 'Health_user_text'"),
+                 timeout=60, what="the battle window")
+        return self.read()
+
+    # -- input
+    def key(self, name):
+        parts = name.split("+")
+        *mods, key = parts if name != "+" else ["+"]
+        if key in MODIFIER:  # a modifier alone
+            k, code, vk, flag = MODIFIER[key]
+            self.browser.page("Input.dispatchKeyEvent", type="rawKeyDown", key=k, code=code,
+                              windowsVirtualKeyCode=vk, modifiers=flag)
+            self.browser.page("Input.dispatchKeyEvent", type="keyUp", key=k, code=code, windowsVirtualKeyCode=vk)
+            return
+        flags = 0
+        for m in mods:
+            k, code, vk, flag = MODIFIER[m]
+            flags |= flag
+            self.browser.page("Input.dispatchKeyEvent", type="rawKeyDown", key=k, code=code,
+                              windowsVirtualKeyCode=vk, modifiers=flags)
+        if key in KEYS:
+            k, code, vk, *text = KEYS[key]
+        else:  # a letter
+            k, code, vk, text = key.lower(), "Key" + key.upper(), ord(key.upper()), []
+        down = dict(type="keyDown" if text and not flags else "rawKeyDown", key=k, code=code,
+                    windowsVirtualKeyCode=vk, modifiers=flags)
+        if text and not flags:
+            down.update(text=text[0], unmodifiedText=text[0])
+        self.browser.page("Input.dispatchKeyEvent", **down)
+        self.browser.page("Input.dispatchKeyEvent", type="keyUp", key=k, code=code, windowsVirtualKeyCode=vk,
+                          modifiers=flags)
+        for m in reversed(mods):
+            k, code, vk, flag = MODIFIER[m]
+            flags &= ~flag
+            self.browser.page("Input.dispatchKeyEvent", type="keyUp", key=k, code=code, windowsVirtualKeyCode=vk,
+                              modifiers=flags)
+
+    def mouse(self, kind, at, buttons=0, **extra):
+        self.browser.page("Input.dispatchMouseEvent", type=kind, x=at[0], y=at[1], buttons=buttons, **extra)
+
+    def click(self, at):
+        self.mouse("mouseMoved", at)
+        self.mouse("mousePressed", at, 1, button="left", clickCount=1)
+        self.mouse("mouseReleased", at, 0, button="left", clickCount=1)
+        self.park()
+
+    def park(self):
+        """The pointer rests in a corner no list or menu reaches, so that nothing
+        opening under it later is hovered."""
+        self.mouse("mouseMoved", (self.viewport[0] - 1, self.viewport[1] - 1))
+
+    def touch(self, kind, at=None, after=0.05):
+        """A touch event, stamped at least `after` seconds after the last one."""
+        self.touched = max(time.time(), self.touched + after)
+        points = [{"x": at[0], "y": at[1], "id": 1, "radiusX": 1, "radiusY": 1}] if at else []
+        self.browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points, timestamp=self.touched)
+
+    def drag(self, at, by):
+        to = (at[0] + by[0], at[1] + by[1])
+        if self.phone:
+            self.touch("touchStart", at)
+            for f in (0.5, 1.0):
+                self.touch("touchMove", (at[0] + by[0] * f, at[1] + by[1] * f))
+            # The finger rests before it lifts: a flick would set off a fling,
+            # and the browser takes the next tap as the finger stopping it.
+            self.touch("touchMove", to, after=0.3)
+            self.touch("touchEnd")
+            return
+        self.mouse("mouseMoved", at)
+        self.mouse("mousePressed", at, 1, button="left", clickCount=1)
+        for f in (0.5, 1.0):
+            self.mouse("mouseMoved", (at[0] + by[0] * f, at[1] + by[1] * f), 1, button="left")
+        self.mouse("mouseReleased", to, 0, button="left", clickCount=1)
+        self.clicks += 1  # pressed and released on the caption: a click
+        self.park()
+
+    def tap(self, at):
+        self.touch("touchStart", at)
+        self.touch("touchEnd")
+
+    def do(self, action):
+        kind = action["kind"]
+        if kind == "key":
+            self.key(action["key"])
+        elif kind in ("click", "tap"):
+            (self.click if kind == "click" else self.tap)(action["at"])
+            self.clicks += 1
+            self.ups += 1
+        elif kind == "drag":
+            self.drag(action["at"], action["by"])
+            self.ups += 1
+        return self.read()
+
+    def check_ended(self, shown):
+        ended = shown.get("ended")
+        if not ended or not ended["notice"] or ended["windows"] or not ended["focus"]:
+            return f"after Ctrl+X the page shows {ended or shown}, not the notice alone with its button focused"
+        return None
+
+    def close(self):
+        self.browser.close()
+        self.server.stop()
+
+
+def controls(form, origin, scale, model, over):
+    """A form's shown controls, each under the ones after it in the form."""
+    shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale, c["height"] * scale])
+             for c in form["controls"] if model.shown(c["name"])]
+    found = []
+    for n, (c, rect) in enumerate(shown):
+        kind = "control" if c["name"] in random_play.WINDOW_OF else "static"
+        found.append(((kind, c["name"]) if kind == "control" else (kind, (form["name"], c["name"])), rect,
+                      over + [r for _, r in shown[n + 1:]]))
+    return found
+
+
+def targets(form_of, model):
+    """What a click can reach now: (target, rectangle, what covers it)."""
+    g, scale = model.geometry, model.scale
+    found = []
+    battle = g["battle"]
+    popups = [g[k] for k in (f"list_{model.list}",) if model.list and k in g]
+    if model.menu and model.menu["open"] >= 0:
+        top = random_play.MENU[model.menu["open"]][0]
+        if f"menu_{top}" in g:
+            popups.append(g[f"menu_{top}"])
+            for i, r in enumerate(g[f"entries_{top}"]):
+                found.append((("entry", (model.menu["open"], i)), r, []))
+    if model.list and f"items_{model.list}" in g:
+        for i, r in enumerate(g[f"items_{model.list}"]):
+            found.append((("item", (model.list, i)), r, []))
+    about = None
+    if model.about and model.about_at and "about_size" in g:
+        about = [*model.about_at, *g["about_size"]]
+    over_battle = popups + ([about] if about and model.front == "AboutBox" else [])
+    over_about = popups if model.front == "AboutBox" else popups + [battle]
+    for n, (name, r) in enumerate(g["tops"].items()):
+        found.append((("top", n), r, over_battle))
+    found += controls(form_of["index"], g["client"][:2], scale, model, over_battle)
+    if about:
+        origin = (about[0] + g["about_client"][0], about[1] + g["about_client"][1])
+        found += controls(form_of["AboutBox"], origin, scale, model, over_about)
+        cap, close = g["caption"], g["close"]
+        closer = [about[0] + close[0], about[1] + close[1], close[2], close[3]]
+        # A finger near the close box closes the box (the browser's touch
+        # adjustment): a drag begins well clear of it.
+        clear = 16 if model.touch else 0
+        near = [closer[0] - clear, closer[1] - clear, closer[2] + 2 * clear, closer[3] + 2 * clear]
+        found.append((("caption", "AboutBox"), [about[0] + cap[0], about[1] + cap[1], cap[2], cap[3]],
+                      over_about + [near]))
+        found.append((("close", "AboutBox"), closer, over_about))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site")
+    parser.add_argument("actions", nargs="?", type=int, default=ACTIONS)
+    parser.add_argument("seed", nargs="?", type=int, default=SEED)
+    parser.add_argument("--phone", action="store_true")
+    parser.add_argument("--until", type=int, help="stop after this many actions")
+    parser.add_argument("--replay", default="PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py"
+                                            " {site} {actions} {seed}{phone} --until {n}")
+    args = parser.parse_args()
+    site = Path(args.site).resolve()
+    form_of = forms_of(site)
+    sound = Desktop(display=False)
+    driver = None
+    try:
+        env = dict(sound.env, PULSE_SERVER="unix:" + str(Path(sound.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
+        driver = PageDriver(site, args.phone, env)
+        scale = min(1, driver.viewport[0] / max(c["x"] + c["width"] for c in form_of["index"]["controls"]))
+        model = random_play.WebModel(driver.viewport, scale)
+        model.touch = args.phone
+        keys = random_play.Dice.KEYS + ["F10", "Alt"]
+        reach = (lambda m: targets(form_of, m)) if not args.phone else \
+            (lambda m: [t for t in targets(form_of, m) if t[0][0] != "static"])
+        # A finger's tap near a control goes to the control (the browser's touch
+        # adjustment), so taps aim at what takes them, never at labels and frames.
+        dice = random_play.Dice(args.seed, reach, keys=keys, drags=True, touch=args.phone)
+        clock = random_play.CueClock(driver.durations)
+        replay = lambda n: args.replay.format(site=site, phone=" --phone" if args.phone else "", n=n,
+                                              actions=args.actions, seed=args.seed)
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+    except random_play.Mismatch as mismatch:
+        print(f"MISMATCH: {mismatch}")
+        return 1
+    finally:
+        if driver:
+            driver.close()
+        sound.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The Windows program's random player: the real zovryn.exe under Wine, played
+by drive_zovryn.exe through SendInput (it is told an action a line and answers
+with the state a line), checked after every action against the shared model.
+
+    random_player.py BUILD SOURCE [ACTIONS [SEED]] [--until N]
+
+The cues are the MCI_PLAY commands the program sends, read from Wine's `mci`
+debug channel on the standard error, with Wine's own time stamps."""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import threading
+import wave
+from pathlib import Path
+
+import random_play
+from wine_test import CUE_FILES, WineDesktop, windows_path
+
+SEED, ACTIONS = 20261217, 1000
+LIMIT = 60  # seconds for any one answer of the driver; a slow action takes well under one
+
+OPENED = re.compile(r'MCI_Open lpstrElementName=L"(?:.*\\)?([^"\\]+)"')
+DEVICE = re.compile(r"MCI_Open wDevID=([0-9a-fA-F]+) ")
+PLAY = re.compile(r"^(\d+\.\d+):[0-9a-f]+:trace:mci:mciSendCommandW \(([0-9a-fA-F]+), MCI_PLAY,")
+
+
+class WineDriver:
+    def __init__(self, build, source, desktop):
+        self.desktop = desktop
+        env = dict(desktop.env, WINEDEBUG="+timestamp,+mci")
+        self.process = subprocess.Popen(
+            ["wine", str(build / "tests/win32/drive_zovryn.exe"), "play", windows_path(build / "win32/zovryn.exe"),
+             windows_path(source)], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True, encoding="utf-8", errors="replace")
+        self.cue_of_file = {file.lower(): cue for cue, file in CUE_FILES.items()}
+        self.durations = {}
+        for cue, file in CUE_FILES.items():
+            with wave.open(str(source / "sounds" / file)) as w:
+                self.durations[cue] = w.getnframes() / w.getframerate()
+        self.devices, self.opening = {}, None
+        self.plays, self.marks = [], threading.Semaphore(0)
+        self.errors = []
+        threading.Thread(target=self._read_errors, daemon=True).start()
+
+    def _read_errors(self):
+        for line in self.process.stderr:
+            if line.startswith("zovryn-driver: state"):
+                self.marks.release()
+                continue
+            if ":trace:mci:" not in line:
+                self.errors.append(line)
+                del self.errors[:-20]
+                continue
+            if m := OPENED.search(line):
+                self.opening = self.cue_of_file.get(m.group(1).lower())
+            elif (m := DEVICE.search(line)) and self.opening:
+                self.devices[int(m.group(1), 16)] = self.opening
+                self.opening = None
+            elif m := PLAY.match(line):
+                self.plays.append((self.devices.get(int(m.group(2), 16), "device " + m.group(2)), float(m.group(1))))
+        self.marks.release()
+
+    def _answer(self):
+        line = self.process.stdout.readline()
+        if not line:
+            raise random_play.Mismatch(f"the driver ended: {''.join(self.errors)}")
+        try:
+            state = json.loads(line)
+        except ValueError:
+            raise random_play.Mismatch(f"the driver answered {line!r}; Wine said: {''.join(self.errors)}") from None
+        if state.get("fields") is None and "ended" not in state:
+            raise random_play.Mismatch(f"the driver says {line}")
+        return state
+
+    def start(self):
+        state = self._answer()
+        state["cues"] = []
+        return state
+
+    def do(self, action):
+        if action["kind"] == "key":
+            self.process.stdin.write(f"key {action['key']}\n")
+        else:
+            self.process.stdin.write("click %d %d\n" % tuple(round(v) for v in action["at"]))
+        self.process.stdin.flush()
+        state = self._answer()
+        if "ended" not in state:
+            if not self.marks.acquire(timeout=LIMIT):
+                raise random_play.Mismatch("the driver's mark never came on its standard error")
+            state["cues"], self.plays[:] = list(self.plays), []
+        return state
+
+    def check_ended(self, shown):
+        ended = shown.get("ended")
+        if not ended or not ended["exited"] or ended["code"] != 0:
+            return f"after Ctrl+X the program {ended or shown}, not ended with 0"
+        return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+# Where Win32 draws a control is its form's place scaled to the DPI, but a
+# label takes its text's width: labels and pictures are not aimed at.
+AIMED = {"edit", "drop_down_list", "push_button", "text_pane", "group_box", "panel"}
+
+
+def targets(form_of, model):
+    g = model.geometry
+    scale = g["scale"]
+    found = []
+    popups = []
+    if model.list and f"items_{model.list}" in g:
+        popups.append(g[f"list_{model.list}"])
+        for i, r in enumerate(g[f"items_{model.list}"]):
+            found.append((("item", (model.list, i)), r, []))
+    about = g.get("about_box") if model.about else None
+    over = {"index": popups + ([about] if about and model.front == "AboutBox" else []),
+            "AboutBox": popups + ([g["battle"]] if model.front == "index" else [])}
+    for win, origin in (("index", g["client"]), ("AboutBox", g.get("about_client") if about else None)):
+        if origin is None:
+            continue
+        shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale,
+                      c["height"] * scale]) for c in form_of[win]["controls"]
+                 if c["kind"] in AIMED and model.shown(c["name"])]
+        for n, (c, rect) in enumerate(shown):
+            # a control lies under the ones after it in its form, a frame under what it holds
+            covered = over[win] + [r for other, r in shown[n + 1:]]
+            target = ("control", c["name"]) if c["name"] in random_play.WINDOW_OF else ("static", (win, c["name"]))
+            found.append((target, rect, covered))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("source")
+    parser.add_argument("actions", nargs="?", type=int, default=ACTIONS)
+    parser.add_argument("seed", nargs="?", type=int, default=SEED)
+    parser.add_argument("--until", type=int, help="stop after this many actions")
+    args = parser.parse_args()
+    build, source = Path(args.build).resolve(), Path(args.source).resolve()
+    form_of = {f["name"]: f for f in json.loads((build / "forms/forms.json").read_text(encoding="utf-8"))}
+    # The build's own prefix, as the test command makes it, unless one is named.
+    os.environ.setdefault("WINEPREFIX", str(build / "wine-prefix"))
+    desktop = WineDesktop(audio=True)
+    driver = None
+    try:
+        driver = WineDriver(build, source, desktop)
+        model = random_play.WindowsModel()
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
+        # MCI's wave device says it plays until its last buffer has come back,
+        # some way after the sound's own length.
+        clock = random_play.CueClock(driver.durations, slack=1.0)
+        replay = lambda n: (f"PYTHONPATH=tests/support:tests/win32 WINEPREFIX={os.environ.get('WINEPREFIX', '')} "
+                            f"python3 tests/win32/random_player.py {build} {source} {args.actions} {args.seed} "
+                            f"--until {n}")
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+        print(f"random player: {clock.started} cues started")
+    except random_play.Mismatch as mismatch:
+        print(f"MISMATCH: {mismatch}")
+        if desktop.pulse.poll() is not None:
+            print(f"the sound server ended with {desktop.pulse.returncode}: {desktop.pulse_log()[-2000:]}")
+        return 1
+    finally:
+        if driver:
+            driver.close()
+        desktop.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
