@@ -122,7 +122,60 @@ class Model:
             self.list = None
             self.menu = {"hot": top, "open": -1, "item": -1, "before": self.focus}
         self.menu.update(hot=top, open=top, item=item)
-        self.focus = MENU[top][1][item] if item >= 0 else MENU[top][0]
+        self.menu_focus(MENU[top][1][item] if item >= 0 else MENU[top][0])
+
+    def menu_focus(self, name):
+        """Where a front end's menu takes the focus to its lit item."""
+
+    def enter_menu(self):
+        self.close_popups()
+        self.menu = {"hot": 0, "open": -1, "item": -1, "before": self.focus}
+        self.menu_focus(MENU[0][0])
+
+    def keys_now(self, keys):
+        """The keys whose effect the model knows in this state."""
+        return keys
+
+    def clicks_now(self):
+        return True
+
+    # The menus' keys, as desktops walk a menu bar: arrows, Enter, Escape.
+    def menu_tops(self):
+        return len(MENU)
+
+    def menu_key(self, key):
+        m = self.menu
+        tops = self.menu_tops()
+        entries = len(MENU[m["open"]][1]) if m["open"] >= 0 else 0
+        if key in ("Left", "Right"):
+            to = (m["hot"] + (-1 if key == "Left" else 1)) % tops
+            if m["open"] >= 0:
+                self.open_menu(to, 0)
+            else:
+                m["hot"] = to
+                if to < len(MENU):
+                    self.menu_focus(MENU[to][0])
+        elif key in ("Down", "Up"):
+            if m["open"] < 0:
+                self.open_menu(m["hot"], 0)
+            else:
+                item = 0 if m["item"] < 0 else (m["item"] + (-1 if key == "Up" else 1)) % entries
+                self.open_menu(m["open"], item)
+        elif key in ("Enter", "Space"):
+            if m["open"] < 0:
+                self.open_menu(m["hot"], 0)
+            elif m["item"] >= 0:
+                self.menu_command(MENU[m["open"]][1][m["item"]])
+        elif key == "Escape":
+            if m["open"] >= 0:
+                m.update(open=-1, item=-1)
+                self.menu_focus(MENU[m["hot"]][0])  # an open menu is never the system's
+            else:
+                self.leave_menu()
+
+    def menu_command(self, entry):
+        self.leave_menu()
+        self.command(MENU_COMMAND[entry])
 
     def tab(self, back):
         stops = [n for n in TABS[self.front] if self.shown(n)]
@@ -185,6 +238,9 @@ class WebModel(Model):
         state["about_at"] = self.about_at if self.about else None
         return state
 
+    def menu_focus(self, name):
+        self.focus = name  # the page's menu items take the focus
+
     def keep_inside(self, at):
         w, h = self.geometry["about_size"]
         vw, vh = self.viewport
@@ -205,9 +261,7 @@ class WebModel(Model):
             if self.menu:
                 self.leave_menu()
             elif self.front == "index":
-                self.close_popups()
-                self.menu = {"hot": 0, "open": -1, "item": -1, "before": self.focus}
-                self.focus = MENU[0][0]
+                self.enter_menu()
         elif self.menu:
             self.menu_key(key)
         elif key in ("Tab", "Shift+Tab"):
@@ -232,39 +286,6 @@ class WebModel(Model):
             self.choose(name, 0 if key == "Home" else last)
         elif self.list and key in ("Enter", "Escape"):
             self.list = None
-
-    def menu_key(self, key):
-        m = self.menu
-        tops = len(MENU)
-        entries = len(MENU[m["open"]][1]) if m["open"] >= 0 else 0
-        if key in ("Left", "Right"):
-            to = (m["hot"] + (-1 if key == "Left" else 1)) % tops
-            if m["open"] >= 0:
-                self.open_menu(to, 0)
-            else:
-                m["hot"] = to
-                self.focus = MENU[to][0]
-        elif key in ("Down", "Up"):
-            if m["open"] < 0:
-                self.open_menu(m["hot"], 0)
-            else:
-                item = 0 if m["item"] < 0 else (m["item"] + (-1 if key == "Up" else 1)) % entries
-                self.open_menu(m["open"], item)
-        elif key in ("Enter", "Space"):
-            if m["open"] < 0:
-                self.open_menu(m["hot"], 0)
-            elif m["item"] >= 0:
-                self.menu_command(MENU[m["open"]][1][m["item"]])
-        elif key == "Escape":
-            if m["open"] >= 0:
-                m.update(open=-1, item=-1)
-                self.focus = MENU[m["hot"]][0]
-            else:
-                self.leave_menu()
-
-    def menu_command(self, entry):
-        self.leave_menu()
-        self.command(MENU_COMMAND[entry])
 
     # -- the pointer: which window a point reaches is decided before this
     def pointer_down(self, win):
@@ -335,11 +356,51 @@ class WindowsModel(Model):
     """The Windows program: native lists, which hold the mouse while dropped,
     and the system's own menus; the About box placed by the window manager."""
 
+    MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
+
     def __init__(self):
-        super().__init__(menus=False)
+        super().__init__(menus=True)
+
+    def menu_state(self):
+        # Which item is lit lives in the program's menu loop, out of another
+        # process's reach: the system says only that the menu has the keyboard.
+        return "bar" if self.menu else None
+
+    def menu_tops(self):
+        return len(MENU) + 1  # the window's system menu comes after the last, before the first
+
+    def keys_now(self, keys):
+        if self.menu:  # the system's menu loop; other keys are its own business
+            m, system = self.menu, len(MENU)
+            # The system menu is walked past, never opened: its items would move
+            # or close the window.
+            if m["hot"] == system:
+                return [k for k in keys if k in ("Left", "Right", "Escape", "F10", "Alt")]
+            if m["open"] >= 0:
+                keys = [k for k in keys if not (k == "Left" and m["hot"] == 0)
+                        and not (k == "Right" and m["hot"] == system - 1)]
+            return [k for k in keys if k in self.MENU_KEYS]
+        if self.focus in SELECTORS:
+            # Space in a drop-down list picks what its hidden list last lit,
+            # the system's own business; a selector takes F10 and Alt as well.
+            keys = [k for k in keys if k != "Space"]
+        if self.front != "index" or self.list:  # the About box has no menu bar
+            return [k for k in keys if k not in ("F10", "Alt")]
+        return keys
+
+    def clicks_now(self):
+        return not self.menu
 
     def key(self, key):
-        if key in ("F1", "F2", "Ctrl+X"):
+        if self.menu:
+            if key in ("F10", "Alt"):
+                self.leave_menu()
+            else:
+                self.menu_key(key)
+        elif key in ("F10", "Alt"):
+            if self.focus not in SELECTORS:  # a selector takes every system key (Wine's)
+                self.enter_menu()
+        elif key in ("F1", "F2", "Ctrl+X"):
             # No shortcut while a dropped list holds the mouse: the system
             # translates none under a capture.
             if not self.list:
@@ -426,8 +487,8 @@ class Dice:
 
     def action(self, model):
         roll = self.random.random()
-        if roll < 0.45:
-            return {"kind": "key", "key": self.random.choice(self.keys)}
+        if roll < 0.45 or not model.clicks_now():
+            return {"kind": "key", "key": self.random.choice(model.keys_now(self.keys))}
         reachable = self.targets(model)
         if self.drags and model.about and roll < 0.5:
             for target, rect, covered in reachable:

@@ -834,6 +834,11 @@ std::string stateOf(Battle &battle, Game &game)
     out += std::string(",\"about\":") + (shown ? "true" : "false");
     HWND active = game.active();
     out += ",\"front\":" + std::string(active == battle.main() ? "\"index\"" : active && active == about ? "\"AboutBox\"" : "null");
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(game.thread(), &thread);
+    out += std::string(",\"menu\":") + ((thread.flags & GUI_POPUPMENUMODE) ? "\"popup\""
+                                          : (thread.flags & GUI_INMENUMODE) ? "\"bar\"" : "null");
     const std::string focus = battle.focusName();
     out += ",\"focus\":\"" + (focus == "(none)" ? std::string() : focus) + "\"";
     if (shown) {

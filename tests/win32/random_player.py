@@ -156,7 +156,7 @@ def main():
     try:
         driver = WineDriver(build, source, desktop)
         model = random_play.WindowsModel()
-        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=random_play.Dice.KEYS + ["F10", "Alt"])
         # MCI's wave device says it plays until its last buffer has come back,
         # some way after the sound's own length.
         clock = random_play.CueClock(driver.durations, slack=1.0)
