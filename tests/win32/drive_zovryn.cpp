@@ -93,7 +93,7 @@ LRESULT ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 }
 
 // Real input, as the keyboard and mouse give it.
-void keys(std::initializer_list<WORD> pressed)
+void keys(const std::vector<WORD> &pressed)
 {
     std::vector<INPUT> inputs;
     for (WORD key : pressed) {
@@ -114,11 +114,8 @@ void keys(std::initializer_list<WORD> pressed)
 
 void key(WORD vk) { keys({vk}); }
 
-void click(HWND control)
+void clickAt(int x, int y)
 {
-    RECT r;
-    GetWindowRect(control, &r);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT inputs[3] = {};
     for (INPUT &each : inputs) {
@@ -138,6 +135,13 @@ void click(HWND control)
         return GetCursorPos(&at) && at.x == x && at.y == y;
     }, 2000);
     SendInput(2, inputs + 1, sizeof(INPUT));
+}
+
+void click(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 const wchar_t *const sentinel = L"(the driver waits for this line to change)";
@@ -734,21 +738,6 @@ void fence(Game &game)
     check(WaitForSingleObject(taken, 15000) == WAIT_OBJECT_0, "the game did not take its input");
 }
 
-void clickAt(int x, int y)
-{
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT &each : inputs) {
-        each.type = INPUT_MOUSE;
-        each.mi.dx = x * 65535 / (width - 1);
-        each.mi.dy = y * 65535 / (height - 1);
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
 void namedKey(const std::string &name)
 {
     static const std::pair<const char *, std::vector<WORD>> table[] = {
@@ -757,23 +746,9 @@ void namedKey(const std::string &name)
         {"Enter", {VK_RETURN}}, {"Space", {VK_SPACE}}, {"Escape", {VK_ESCAPE}}, {"F1", {VK_F1}}, {"F2", {VK_F2}},
         {"F10", {VK_F10}}, {"Alt", {VK_MENU}}, {"Ctrl+X", {VK_CONTROL, 'X'}},
     };
-    for (const auto &[known, vks] : table) {
+    for (const auto &[known, pressed] : table) {
         if (name == known) {
-            std::vector<INPUT> inputs;
-            for (WORD vk : vks) {
-                INPUT down{};
-                down.type = INPUT_KEYBOARD;
-                down.ki.wVk = vk;
-                inputs.push_back(down);
-            }
-            for (auto vk = vks.rbegin(); vk != vks.rend(); ++vk) {
-                INPUT up{};
-                up.type = INPUT_KEYBOARD;
-                up.ki.wVk = *vk;
-                up.ki.dwFlags = KEYEVENTF_KEYUP;
-                inputs.push_back(up);
-            }
-            SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+            keys(pressed);
             return;
         }
     }
@@ -899,6 +874,10 @@ void play(Game &game)
             return;
         }
         fence(game);
+        // Under X the window manager's answer to an activation comes on its own
+        // time: Wine deactivates on the focus leaving for the frame and activates
+        // again when it comes back. The player sees the settled state.
+        waitFor([&] { return game.active() != nullptr; });
         // What the game wrote to the standard error before this line (Wine's
         // trace of its MCI calls) has reached the harness once it reads the line.
         std::fprintf(stderr, "zovryn-driver: state\n");
