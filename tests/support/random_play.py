@@ -47,9 +47,10 @@ def inside(rect, point):
 
 
 class Model:
-    """What the player expects to see. `menus` is True where the front end draws
-    a menu bar of its own that the keyboard walks (the page); `drags` where the
-    About box is dragged by a caption the front end draws."""
+    """What the player expects to see: the duel, which window is in front and
+    where each keeps its focus, the panes, an open list and the menu bar as the
+    keyboard walks it. `menus`: whether a state tells of the menu. The front
+    ends' own ways are in the subclasses."""
 
     def __init__(self, menus=True):
         self.menus = menus
@@ -229,9 +230,9 @@ class WebModel(Model):
     """The page: a menu bar of its own, lists that choose as their highlight
     moves, the About box a frame dragged by its caption inside the viewport."""
 
-    def __init__(self, viewport, scale):
+    def __init__(self, viewport, scale, touch=False):
         super().__init__(menus=True)
-        self.viewport, self.scale = viewport, scale
+        self.viewport, self.scale, self.touch = viewport, scale, touch
 
     def expected(self):
         state = super().expected()

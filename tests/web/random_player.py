@@ -5,7 +5,10 @@ Chromium's own input pipeline (DevTools protocol input events on a pipe of its
 own), the page's whole state read in one script after each action and compared
 with the shared model.
 
-    random_player.py SITE [--phone] [ACTIONS [SEED]] [--replay-prefix TEXT]
+    random_player.py SITE [ACTIONS [SEED]] [--phone] [--until N]
+
+--phone plays at a phone's viewport with taps; --until stops after N actions of
+the run, which is how a mismatch's replay command stops where it was found.
 
 The cues are seen from outside the page's code: a script the test adds before
 the page loads wraps Web Audio's start, and names each started buffer by its
@@ -322,8 +325,6 @@ def main():
     parser.add_argument("seed", nargs="?", type=int, default=SEED)
     parser.add_argument("--phone", action="store_true")
     parser.add_argument("--until", type=int, help="stop after this many actions")
-    parser.add_argument("--replay", default="PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py"
-                                            " {site} {actions} {seed}{phone} --until {n}")
     args = parser.parse_args()
     site = Path(args.site).resolve()
     form_of = forms_of(site)
@@ -333,8 +334,7 @@ def main():
         env = dict(sound.env, PULSE_SERVER="unix:" + str(Path(sound.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
         driver = PageDriver(site, args.phone, env)
         scale = min(1, driver.viewport[0] / max(c["x"] + c["width"] for c in form_of["index"]["controls"]))
-        model = random_play.WebModel(driver.viewport, scale)
-        model.touch = args.phone
+        model = random_play.WebModel(driver.viewport, scale, touch=args.phone)
         keys = random_play.Dice.KEYS + ["F10", "Alt"]
         reach = (lambda m: targets(form_of, m)) if not args.phone else \
             (lambda m: [t for t in targets(form_of, m) if t[0][0] != "static"])
@@ -342,8 +342,8 @@ def main():
         # adjustment), so taps aim at what takes them, never at labels and frames.
         dice = random_play.Dice(args.seed, reach, keys=keys, drags=True, touch=args.phone)
         clock = random_play.CueClock(driver.durations)
-        replay = lambda n: args.replay.format(site=site, phone=" --phone" if args.phone else "", n=n,
-                                              actions=args.actions, seed=args.seed)
+        replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
+                            f"{args.actions} {args.seed}{' --phone' if args.phone else ''} --until {n}")
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
     except random_play.Mismatch as mismatch:
         print(f"MISMATCH: {mismatch}")
