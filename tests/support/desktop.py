@@ -118,12 +118,12 @@ class Desktop:
         return log.read_text(errors="replace").strip() if log.exists() else ""
 
     def _start_pulse(self):
-        pulse = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                  "--log-target=stderr",
-                                  f"--load=module-null-sink sink_name={SINK}",
-                                  "--load=module-native-protocol-unix"],
-                                 env=self.env, stdout=subprocess.DEVNULL,
-                                 stderr=open(self.home / "pulseaudio.log", "a"))
+        with open(self.home / "pulseaudio.log", "a") as log:
+            pulse = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                      "--log-target=stderr",
+                                      f"--load=module-null-sink sink_name={SINK}",
+                                      "--load=module-native-protocol-unix"],
+                                     env=self.env, stdout=subprocess.DEVNULL, stderr=log)
         self.processes.append(pulse)
         self.pulse = pulse
         wait_for(lambda: self.run("pactl", "info", check=False).returncode == 0, what="PulseAudio")

@@ -77,7 +77,8 @@ class SystemTest(unittest.TestCase):
             with self.subTest(scale=scale):
                 game = self.start(env={"QT_SCALE_FACTOR": str(scale)})
                 window = game.window()
-                fitted = wait_for(lambda: self._settled(window, scale), what="the fitted window")
+                # A loaded machine's window manager may take its time.
+                fitted = wait_for(lambda: self._settled(window, scale), timeout=60, what="the fitted window")
                 self.desktop.screenshot(RESULTS / f"battle-window-scale{scale}.png")
                 # The window takes no maximized state and keeps its fitted place;
                 # the window manager answers each request by writing the state

@@ -49,13 +49,17 @@ OBSERVER = """
 
 # One read of everything the model checks, after the clicks an action gives.
 STATE = """
-async (clicks, ups, FIELDS, PANES) => {
+async (clicks, ups, framed, FIELDS, PANES) => {
     // A finger's input comes in after the protocol has answered: until the
     // browser has delivered what the action gives, with a limit.
     const seen = window.zovrynRandomPlayer;
     const limit = performance.now() + 10000;
     while ((seen.clicks < clicks || seen.ups < ups) && performance.now() < limit)
         await new Promise((done) => setTimeout(done, 1));
+    // A touch is hit-tested against the last frame drawn: what the action
+    // moved is drawn before the next finger comes down.
+    if (framed)
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
     const $ = (id) => document.getElementById(id);
     const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
     const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
@@ -156,7 +160,7 @@ class PageDriver:
 
     def read(self):
         state = self.browser.evaluate(
-            f"({STATE})({self.clicks}, {self.ups}, {json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
+            f"({STATE})({self.clicks}, {self.ups}, {json.dumps(self.phone)}, {json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
         state["cues"] = [(self.lengths.get(s["length"], f"a buffer of {s['length']} frames"), s["at"])
                          for s in state["cues"]]
         return state

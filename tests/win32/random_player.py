@@ -111,6 +111,7 @@ class WineDriver:
 # Where Win32 draws a control is its form's place scaled to the DPI, but a
 # label takes its text's width: labels and pictures are not aimed at.
 AIMED = {"edit", "drop_down_list", "push_button", "text_pane", "group_box", "panel"}
+SCROLL_BAR = 20  # at 96 dpi, a little more than the system's 17
 
 
 def targets(form_of, model):
@@ -128,9 +129,11 @@ def targets(form_of, model):
     for win, origin in (("index", g["client"]), ("AboutBox", g.get("about_client") if about else None)):
         if origin is None:
             continue
-        shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale,
-                      c["height"] * scale]) for c in form_of[win]["controls"]
-                 if c["kind"] in AIMED and model.shown(c["name"])]
+        # A press on a pane's scroll bar scrolls it and gives it no focus: the
+        # pane is aimed at left of it.
+        shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale,
+                      (c["width"] - (SCROLL_BAR if c["vertical_scroll"] else 0)) * scale, c["height"] * scale])
+                 for c in form_of[win]["controls"] if c["kind"] in AIMED and model.shown(c["name"])]
         for n, (c, rect) in enumerate(shown):
             # a control lies under the ones after it in its form, a frame under what it holds
             covered = over[win] + [r for other, r in shown[n + 1:]]

@@ -115,6 +115,10 @@
         const stop = () => { from = null; };
         handle.addEventListener("pointerup", stop);
         handle.addEventListener("pointercancel", stop);
+        // A finger's press goes to the nearest thing that answers clicks (the
+        // browser's touch adjustment), even one under the box: the caption
+        // answers them too, so that a press on it starts the drag.
+        handle.addEventListener("click", () => {});
     }
 
     function showAbout() {
