@@ -129,15 +129,17 @@ def targets(form_of, model):
     for win, origin in (("index", g["client"]), ("AboutBox", g.get("about_client") if about else None)):
         if origin is None:
             continue
-        # A press on a pane's scroll bar scrolls it and gives it no focus: the
-        # pane is aimed at left of it.
-        shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale,
-                      (c["width"] - (SCROLL_BAR if c["vertical_scroll"] else 0)) * scale, c["height"] * scale])
-                 for c in form_of[win]["controls"] if c["kind"] in AIMED and model.shown(c["name"])]
+        shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale,
+                      c["height"] * scale]) for c in form_of[win]["controls"]
+                 if c["kind"] in AIMED and model.shown(c["name"])]
         for n, (c, rect) in enumerate(shown):
             # a control lies under the ones after it in its form, a frame under what it holds
             covered = over[win] + [r for other, r in shown[n + 1:]]
             target = ("control", c["name"]) if c["name"] in random_play.WINDOW_OF else ("static", (win, c["name"]))
+            if c["vertical_scroll"]:
+                # A press on a pane's scroll bar scrolls it and gives it no focus:
+                # the pane is aimed at left of it.
+                rect = [rect[0], rect[1], rect[2] - SCROLL_BAR * scale, rect[3]]
             found.append((target, rect, covered))
     return found
 
