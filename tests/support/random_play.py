@@ -470,8 +470,8 @@ class Dice:
 
     def point(self, rect, covered):
         """A point inside the rectangle, a little off its edges, that nothing in
-        front covers, and not where the last click was: the player never
-        double-clicks."""
+        front covers or comes within 3 px of (a finger's touch is an area), and
+        not where the last click was: the player never double-clicks."""
         x, y, w, h = rect
         near = self.last_click
         for _ in range(12):
@@ -480,7 +480,7 @@ class Dice:
             px = round(x + 3 + self.random.random() * max(0, w - 6))
             py = round(y + 3 + self.random.random() * max(0, h - 6))
             if inside(rect, (px - 3, py - 3)) and inside(rect, (px + 3, py + 3)) and \
-                    not any(inside((r[0] - 1, r[1] - 1, r[2] + 2, r[3] + 2), (px, py)) for r in covered) and \
+                    not any(inside((r[0] - 3, r[1] - 3, r[2] + 6, r[3] + 6), (px, py)) for r in covered) and \
                     not (near and abs(px - near[0]) <= 8 and abs(py - near[1]) <= 8):
                 self.last_click = (px, py)
                 return px, py
