@@ -566,6 +566,15 @@ def compare(expected, shown, tolerance=1.5):
     return None
 
 
+def settled(expected, shown):
+    """Whether the state needs no more waiting: it agrees with the model, or
+    differs in more than the window in front and the focus, which are all a
+    window manager's late answer can change."""
+    if compare(expected, shown) is None:
+        return True
+    return compare(expected, {**shown, "front": expected["front"], "focus": expected["focus"]}) is not None
+
+
 def act(model, action):
     if action["kind"] == "key":
         model.key(action["key"])
@@ -608,6 +617,8 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
             shown = {"driver": str(failure)}
             wrong = str(failure)
         else:
+            if hasattr(driver, "settle") and not model.ended:
+                shown = driver.settle(shown, lambda s: settled(model.expected(), s))
             model.learn(shown.get("geometry", {}))
             wrong = None
         if wrong:

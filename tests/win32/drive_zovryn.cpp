@@ -864,6 +864,12 @@ void play(Game &game)
             int x = 0, y = 0;
             check(std::sscanf(action.c_str() + 6, "%d %d", &x, &y) == 2, "a click needs a place: " + action);
             clickAt(x, y);
+        } else if (action == "look") { // the state again, with no input
+            std::fprintf(stderr, "zovryn-driver: state\n");
+            std::fflush(stderr);
+            std::printf("%s\n", stateOf(battle, game).c_str());
+            std::fflush(stdout);
+            continue;
         } else {
             throw Failure("no such action: " + action);
         }

@@ -16,6 +16,7 @@ import re
 import subprocess
 import sys
 import threading
+import time
 import wave
 from pathlib import Path
 
@@ -24,6 +25,7 @@ from wine_test import CUE_FILES, WineDesktop, windows_path
 
 SEED, ACTIONS = 20261217, 1000
 LIMIT = 60  # seconds for any one answer of the driver; a slow action takes well under one
+SETTLE = 15  # seconds for the window manager to answer
 
 OPENED = re.compile(r'MCI_Open lpstrElementName=L"(?:.*\\)?([^"\\]+)"')
 DEVICE = re.compile(r"MCI_Open wDevID=([0-9a-fA-F]+) ")
@@ -95,6 +97,23 @@ class WineDriver:
                 raise random_play.Mismatch("the driver's mark never came on its standard error")
             state["cues"], self.plays[:] = list(self.plays), []
         return state
+
+    def settle(self, shown, agrees):
+        """The window manager answers an activation on its own time, and an
+        answer to an earlier one can come after Wine's own: the window in front
+        and the focus are read again until they agree with the model, or a
+        limit passes."""
+        deadline = time.monotonic() + SETTLE
+        while not agrees(shown) and time.monotonic() < deadline:
+            self.process.stdin.write("look\n")
+            self.process.stdin.flush()
+            again = self._answer()
+            if not self.marks.acquire(timeout=LIMIT):
+                raise random_play.Mismatch("the driver's mark never came on its standard error")
+            again["cues"] = shown["cues"] + self.plays[:]
+            self.plays[:] = []
+            shown = again
+        return shown
 
     def check_ended(self, shown):
         ended = shown.get("ended")
