@@ -63,8 +63,11 @@ async (clicks, ups, framed, FIELDS, PANES) => {
     const $ = (id) => document.getElementById(id);
     const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
     const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
-    const state = {clicks: seen.clicks, cues: seen.starts.splice(0),
-                   time: seen.context ? seen.context.currentTime : 0, geometry: {}};
+    // The clock of what is heard, which the rule "a cue still sounding goes on" is about.
+    const stamp = seen.context && seen.context.getOutputTimestamp();
+    const heard = stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, seen.context.currentTime)
+        : seen.context ? seen.context.currentTime : 0;
+    const state = {clicks: seen.clicks, cues: seen.starts.splice(0), time: heard, geometry: {}};
     const ended = $("ended");
     if (ended || !$("index")) {
         state.ended = {notice: !!ended, focus: document.activeElement === (ended && ended.querySelector("button")),

@@ -6,6 +6,13 @@
     const cues = {}; // by cue name: its buffer, its source while it sounds
     let output = null;
 
+    // Where the listener is on the output's timeline: what has been rendered
+    // is heard an output's latency later, and a loaded machine's is long.
+    function heardTime() {
+        const stamp = output.getOutputTimestamp ? output.getOutputTimestamp() : null;
+        return stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, output.currentTime) : output.currentTime;
+    }
+
     zovryn.audio = {
         // Opened at start-up, so that its stream runs by the first press: one
         // opened at the press drops out in its first moments.
@@ -29,7 +36,7 @@
             const cue = cues[name];
             if (!cue) // the engine names only the cues it gave the files of
                 return;
-            if (cue.source && output.currentTime < cue.endsAt)
+            if (cue.source && heardTime() < cue.endsAt)
                 return;
             const source = output.createBufferSource();
             source.buffer = cue.buffer;
