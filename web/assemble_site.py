@@ -3,22 +3,27 @@
 """Assembles the browser's static site from the built engine and the page's
 sources: the page's rooms joined in order after the engine's loader and the
 forms' table, the font cut down to the letters the game shows, the icons, the
-sounds, the manifest and the service worker with the list of every file it
-keeps offline. Then packs the site into the release zip. Runs under Debian's
-Python, which has fontTools.
+sounds (the WAV files and, made from them, Ogg Opus and FLAC copies, which
+the page prefers), the manifest and the service worker with the lists of what
+it keeps offline; a brotli and a gzip copy beside every text file, as static
+hosts serve them. Then packs the site into the release zip. Runs under Debian's
+Python, which has fontTools and brotli.
 
 It stops when the page's handlers are not exactly those forms/form_handlers.h
 lists for each form, as the Win32 build does."""
 
 import argparse
+import gzip
 import hashlib
 import json
 import re
 import shutil
+import subprocess
 import sys
 import zipfile
 from pathlib import Path
 
+import brotli
 from fontTools import subset
 
 # Where Debian keeps the faces the forms may name, and their licence.
@@ -30,6 +35,19 @@ FACES = {"Liberation Sans": {
 }}
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
 # The page's rooms, in the order they are joined: each uses only those before it.
+# The cues' compressed formats, in the page's order of preference: the type
+# the page asks canPlayType about, the files' extension, and how they are made.
+# Opus is the fewest bytes for a phone's link; FLAC, lossless, for browsers
+# that decode it but not Opus; the WAV files are the last resort.
+SOUND_FORMATS = (
+    ("audio/ogg; codecs=opus", "opus", lambda tools, wav, out: [tools["opusenc"], "--quiet", "--serial", "1",
+                                                                "--bitrate", "48", wav, out]),
+    ("audio/flac", "flac", lambda tools, wav, out: [tools["flac"], "--silent", "--best", "--no-padding", "--no-preserve-modtime",
+                                                    "--force", "--output-name", out, wav]),
+)
+# What a static host sends compressed: the text files and the engine.
+COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
+SIBLINGS = (".br", ".gz")
 ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "windows.js", "message_box.js",
          "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
@@ -119,6 +137,24 @@ def cut_fonts(source, forms, face, out):
     (out / "LICENSE.txt").write_text("\n".join(licence), encoding="utf-8")
 
 
+def encode_sounds(tools, source, sounds, out):
+    for _, extension, command in SOUND_FORMATS:
+        for wav in sounds:
+            made = out / f"{Path(wav).stem}.{extension}"
+            argv = command(tools, str(source / "sounds" / wav), str(made))
+            result = subprocess.run(argv, capture_output=True, text=True)
+            if result.returncode != 0 or not made.is_file():
+                raise SiteError(f"{wav}: {Path(argv[0]).name} failed: {result.stderr.strip()}")
+
+
+def compress_siblings(site):
+    """A .br and a .gz beside each text file; the gzip one names no file and no time."""
+    for path in sorted(p for p in site.rglob("*") if p.is_file() and p.suffix in COMPRESSED):
+        data = path.read_bytes()
+        path.with_name(path.name + ".br").write_bytes(brotli.compress(data, quality=11))
+        path.with_name(path.name + ".gz").write_bytes(gzip.compress(data, 9, mtime=0))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", type=Path, required=True)
@@ -127,6 +163,8 @@ def main():
     parser.add_argument("--site", type=Path, required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--zip", type=Path, required=True)
+    parser.add_argument("--opusenc", default="opusenc")
+    parser.add_argument("--flac", default="flac")
     args = parser.parse_args()
     source, site, version = args.source, args.site, args.version
     web = source / "web"
@@ -156,29 +194,42 @@ def main():
     shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
     (site / "page.css").write_text(filled(web / "page.css"), encoding="utf-8")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
-    # The head begins decoding the sounds before the engine has come.
-    preloads = "".join(f'<link rel="preload" href="sounds/{f}" as="fetch" crossorigin>\n' for f in sounds)
-    page = re.sub(r"<!-- @SOUNDS@[^>]*-->\n", lambda _: preloads, filled(web / "index.html"))
-    (site / "index.html").write_text(page, encoding="utf-8")
+    # The head chooses the sounds' format and begins decoding them before
+    # anything else is fetched.
+    fill["@SOUNDS@"] = json.dumps(sounds)
+    fill["@SOUND_FORMATS@"] = json.dumps([[kind, extension] for kind, extension, _ in SOUND_FORMATS])
+    (site / "index.html").write_text(filled(web / "index.html"), encoding="utf-8")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
     for name in ICONS:
         shutil.copyfile(source / "icons" / name, site / "icons" / name)
     for wav in sounds:
         shutil.copyfile(source / "sounds" / wav, site / "sounds" / wav)
+    try:
+        encode_sounds({"opusenc": args.opusenc, "flac": args.flac}, source, sounds, site / "sounds")
+    except (OSError, SiteError) as error:
+        sys.exit(f"assemble_site: {error}")
     cut_fonts(source, forms, face, site / "fonts")
 
-    # The worker keeps every file; its cache is named by the version and by what
-    # the files hold, so a rebuilt site replaces the one a browser kept.
-    files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
-                   if p.is_file() and p.name != "sw.js")
+    # The worker keeps every file but the sounds, and the sounds in the one
+    # format the page chose; its cache is named by the version and by what the
+    # files hold, so a rebuilt site replaces the one a browser kept. The page
+    # itself is kept as "./" (the address it was fetched by) and served for
+    # index.html too, so that it is not fetched twice.
+    files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode() + b"\0" + (site / name).read_bytes())
+    by_format = {extension: [f"sounds/{Path(wav).stem}.{extension}" for wav in sounds]
+                 for _, extension, _ in SOUND_FORMATS}
+    by_format["wav"] = [f"sounds/{wav}" for wav in sounds]
+    kept = ["./"] + [f for f in files if not f.startswith("sounds/") and f != "index.html"]
     worker = (web / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@CACHE@", f"zovryn-{version}-{digest.hexdigest()[:12]}")
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    worker = worker.replace("@FILES@", json.dumps(kept))
+    worker = worker.replace("@SOUNDS@", json.dumps(by_format))
     (site / "sw.js").write_text(worker, encoding="utf-8")
+    compress_siblings(site)
 
     # Fixed times, so the same site packs to the same zip.
     top = f"zovryn-{version}-web"

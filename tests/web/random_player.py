@@ -11,8 +11,8 @@ with the shared model.
 the run, which is how a mismatch's replay command stops where it was found.
 
 The cues are seen from outside the page's code: a script the test adds before
-the page loads wraps Web Audio's start, and names each started buffer by its
-length, which is its file's own (the page decodes at the files' rate)."""
+the page loads wraps Web Audio's start, and names each started buffer by the
+file it was decoded from (whichever format the page chose)."""
 
 import argparse
 import json
@@ -35,10 +35,23 @@ DESKTOP, PHONE = (1280, 800), (390, 844)
 OBSERVER = """
 (() => {
     const seen = {starts: [], clicks: 0, ups: 0, context: null};
+    // Which file each body and each decoded buffer came from.
+    const fromFile = new WeakMap();
+    const arrayBuffer = Response.prototype.arrayBuffer;
+    Response.prototype.arrayBuffer = function () {
+        const url = this.url;
+        return arrayBuffer.call(this).then((bytes) => { fromFile.set(bytes, url); return bytes; });
+    };
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function (bytes, ...rest) {
+        const url = fromFile.get(bytes);
+        return decode.call(this, bytes, ...rest).then((buffer) => { fromFile.set(buffer, url); return buffer; });
+    };
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function (...args) {
         seen.context = this.context;
-        seen.starts.push({length: this.buffer.length, at: this.context.currentTime});
+        const url = fromFile.get(this.buffer) || "";
+        seen.starts.push({file: url.slice(url.lastIndexOf("/") + 1), at: this.context.currentTime});
         return start.apply(this, args);
     };
     addEventListener("click", () => { seen.clicks += 1; }, true);
@@ -155,16 +168,17 @@ class PageDriver:
              deviceScaleFactor=3 if phone else 1, mobile=phone)
         if phone:
             page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.lengths, self.durations = {}, {}
+        # A cue by its file's name, in any of the site's formats.
+        self.stems, self.durations = {}, {}
         for cue, file in CUE_FILES.items():
             with wave.open(str(Path(site) / "sounds" / file)) as w:
-                self.lengths[w.getnframes()] = cue
+                self.stems[Path(file).stem] = cue
                 self.durations[cue] = w.getnframes() / w.getframerate()
 
     def read(self):
         state = self.browser.evaluate(
             f"({STATE})({self.clicks}, {self.ups}, {json.dumps(self.phone)}, {json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
-        state["cues"] = [(self.lengths.get(s["length"], f"a buffer of {s['length']} frames"), s["at"])
+        state["cues"] = [(self.stems.get(Path(s["file"]).stem, f"a buffer from «{s['file']}»"), s["at"])
                          for s in state["cues"]]
         return state
 

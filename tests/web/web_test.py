@@ -437,20 +437,38 @@ class Phone(BrowserTest):
         self.assertFalse(page.shown("AboutBox"))
 
 
+# What this Chromium plays first, and the script that makes a format undecodable
+# for the page: canPlayType says no to it, as a browser without it does.
+CHOSEN = "opus"
+REFUSE = """(() => {
+    const refused = %s, ask = HTMLMediaElement.prototype.canPlayType;
+    HTMLMediaElement.prototype.canPlayType = function (type) {
+        return refused.some((r) => type.startsWith(r)) ? "" : ask.call(this, type);
+    };
+})();"""
+
+
+def fetched_sounds(page):
+    return sorted(e.split("/")[-1] for e in page.js(
+        "return performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/sounds/'))"))
+
+
 class StartUp(BrowserTest):
-    """Altered copies of the site, each at a path of its own on one server."""
+    """Altered copies of the site, each at a path of its own on one server: the
+    chosen format's file of each cue missing in turn, and one broken."""
 
     @classmethod
     def setUpClass(cls):
         cls.copies = Path(tempfile.mkdtemp(prefix="zovryn-sites-"))
         cls.faults = {}
         for file in CUE_FILES.values():
-            shutil.copytree(SITE, cls.copies / f"no-{file}")
-            (cls.copies / f"no-{file}/sounds" / file).unlink()
-            cls.faults[f"no-{file}"] = (file, "HTTP 404")
+            chosen = f"{Path(file).stem}.{CHOSEN}"
+            shutil.copytree(SITE, cls.copies / f"no-{chosen}")
+            (cls.copies / f"no-{chosen}/sounds" / chosen).unlink()
+            cls.faults[f"no-{chosen}"] = (file, chosen, "HTTP 404")
         shutil.copytree(SITE, cls.copies / "broken")
-        (cls.copies / "broken/sounds/Lose.wav").write_bytes(b"RIFF\x10\0\0\0WAVEnot a sound at all")
-        cls.faults["broken"] = ("Lose.wav", "")
+        (cls.copies / f"broken/sounds/Lose.{CHOSEN}").write_bytes(b"OggS\0not a sound at all")
+        cls.faults["broken"] = ("Lose.wav", f"Lose.{CHOSEN}", "")
         super().setUpClass()
         cls.server.stop()
         cls.server = Server(cls.copies)
@@ -461,17 +479,50 @@ class StartUp(BrowserTest):
         shutil.rmtree(cls.copies, ignore_errors=True)
 
     def test_a_missing_or_broken_sound_is_told_and_no_window_shows(self):
-        for copy, (file, reason) in self.faults.items():
+        for copy, (file, fetched, reason) in self.faults.items():
             with self.subTest(copy):
                 page = self.page.open(self.server.url + copy + "/")
                 self.assertTrue(page.shown("message"))
                 self.assertFalse(page.shown("index"))
                 text = page.el("message_text").text
+                folder = f"{self.server.url}{copy}/"
                 self.assertTrue(text.startswith(f"Не вдалося відкрити звук «sounds\\{file}». Його шукали в теках: "
-                                                f"{self.server.url}{copy}/. Причина: {reason}"), text)
+                                                f"{folder}. Причина: {folder}sounds/{fetched}: {reason}"), text)
                 self.assertEqual(page.el("message_caption").text, "zovryn")
                 page.click("message_ok")
                 self.assertTrue(page.shown("ended"))
+
+
+class Formats(BrowserTest):
+    def setUp(self):
+        pass  # a browser a case, each with its own script before the page
+
+    def test_the_first_format_the_browser_plays_is_fetched_once_and_heard_whole(self):
+        cases = [([], CHOSEN), (["audio/ogg"], "flac"), (["audio/ogg", "audio/flac"], "WAV")]
+        for refused, fetched in cases:
+            with self.subTest(refused=refused):
+                browser = Browser(self.env)
+                try:
+                    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                   {"source": REFUSE % json.dumps(refused)})
+                    page = Page(browser).open(self.server.url)
+                    self.assertTrue(page.shown("index"), "the battle window")
+                    self.assertEqual(page.js("return zovrynEarly.format"), fetched.lower())
+                    wanted = sorted(f if fetched == "WAV" else f"{Path(f).stem}.{fetched}"
+                                    for f in CUE_FILES.values())
+                    self.assertEqual(fetched_sounds(page), wanted, "each cue's file of the format, once")
+                    recording = RESULTS / f"web-format-{fetched}.wav"
+                    recorder, listener = self.desktop.listen(recording)
+                    mark = listener.mark()
+                    page.keys(Keys.F2)
+                    self.desktop.wait_played(listener, mark)
+                    recorder.terminate()
+                    recorder.wait()
+                    heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+                    self.assertEqual([h.cue for h in heard], ["Media1"], f"heard {heard}")
+                    self.assertEqual(audio.not_whole(heard), [])
+                finally:
+                    browser.close()
 
 
 class Offline(BrowserTest):
@@ -481,6 +532,14 @@ class Offline(BrowserTest):
         manifest = page.d.execute_cdp_cmd("Page.getAppManifest", {})
         self.assertEqual(json.loads(manifest["data"])["name"], "Зоврин")
         self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
+        kept = page.js("return (async () => { const names = await caches.keys();"
+                       " return (await (await caches.open(names[0])).keys()).map((r) => r.url); })()")
+        kept = sorted(url[len(self.server.url):] for url in kept)
+        self.assertEqual([k for k in kept if k.startswith("sounds/")],
+                         sorted(f"sounds/{Path(f).stem}.{CHOSEN}" for f in CUE_FILES.values()),
+                         "the sounds kept in the format played, and only those")
+        self.assertEqual([k for k in kept if k.endswith((".br", ".gz"))], [], "no compressed copy kept")
+        self.assertIn("index.html", kept)
         self.server.stop()
         page.d.refresh()
         page.wait_started()

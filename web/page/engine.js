@@ -29,8 +29,8 @@
             const folder = new URL(".", location.href).href;
             const files = Object.entries(engine.cueFiles());
             const loads = await Promise.allSettled(files.map(([, file]) => {
-                const url = file.replace(/\\/g, "/");
-                return zovryn.early.sounds.get(url) || zovryn.early.decode(url);
+                const path = file.replace(/\\/g, "/");
+                return zovryn.early.sounds.get(path) || zovryn.early.decode(path);
             }));
             const failed = loads.findIndex((l) => l.status === "rejected");
             if (failed >= 0)

@@ -81,10 +81,10 @@
         setTimeout(once, 1000);
     }
 
-    // The worker fetches every file again to keep it offline.
+    // The worker keeps every file offline, and the sounds in the format chosen.
     function keepOffline() {
         if ("serviceWorker" in navigator && location.protocol !== "file:")
-            navigator.serviceWorker.register("sw.js").catch(() => {});
+            navigator.serviceWorker.register("sw.js?sounds=" + zovryn.early.format).catch(() => {});
     }
 
     start().catch((error) => {
