@@ -525,6 +525,78 @@ class Formats(BrowserTest):
                     browser.close()
 
 
+AXE = SOURCE / "tests/web/axe/node_modules/axe-core/axe.min.js"  # installed by the set-up from the lock file
+WCAG = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
+# The role a front end's control has for assistive technology, by the forms' kind.
+ROLES = {"edit": "textbox", "text_pane": "textbox", "drop_down_list": "combobox", "push_button": "button",
+         "group_box": "group"}
+
+
+class Accessibility(BrowserTest):
+    def audit(self, page, what):
+        if not page.js("return !!window.axe"):
+            page.js(AXE.read_text(encoding="utf-8"))
+        found = page.js("return axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}})"
+                        ".then((r) => r.violations.map((v) => [v.id, v.impact, v.nodes.map((n) => n.target.join(' '))]))",
+                        WCAG)
+        self.assertEqual(found, [], f"{what}: WCAG 2.1 A and AA violations")
+
+    def test_no_violations_in_the_window_the_about_box_a_menu_and_a_list(self):
+        page = self.start()
+        self.audit(page, "the battle window")
+        page.click("udar")
+        self.browser.wait(lambda d: page.shown("udar_list"), what="udar's list")
+        self.audit(page, "an open list")
+        page.keys(Keys.ESCAPE)
+        page.click("N1")
+        self.browser.wait(lambda d: page.js("return !!document.querySelector('[role=menu]:not([hidden])')"),
+                          what="the open menu")
+        self.audit(page, "an open menu")
+        page.keys(Keys.ESCAPE, Keys.ESCAPE, Keys.F1)
+        self.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
+        self.audit(page, "the About box")
+
+    def tree(self, page):
+        """Each element's (role, name) in Chromium's accessibility tree, by its id."""
+        ids = {}
+
+        def walk(node):
+            names = node.get("attributes", [])[::2]
+            if "id" in names:
+                ids[node["backendNodeId"]] = node["attributes"][names.index("id") * 2 + 1]
+            for child in node.get("children", []):
+                walk(child)
+        walk(page.d.execute_cdp_cmd("DOM.getDocument", {"depth": -1})["root"])
+        return {ids[n["backendDOMNodeId"]]: (n["role"]["value"], n.get("name", {}).get("value"))
+                for n in page.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+                if not n.get("ignored") and n.get("backendDOMNodeId") in ids}
+
+    def test_each_control_has_the_role_and_name_the_forms_give(self):
+        description = json.loads((SITE.parent / "web-parts/forms.json").read_text(encoding="utf-8"))
+        expected, lists = {}, {}
+        for form in description:
+            expected[form["name"]] = ("application" if form["name"] == "index" else "dialog", form["caption"])
+            for c in form["controls"]:
+                if c["kind"] in ROLES:
+                    expected[c["name"]] = (ROLES[c["kind"]], c["accessible_name"] or c["text"])
+                if c["kind"] == "drop_down_list":
+                    lists[c["name"]] = ("listbox", c["accessible_name"])
+            for m in form["menu"]:
+                if m["parent"] < 0:
+                    expected[m["name"]] = ("menuitem", m["text"])
+        page = self.start()
+        page.keys(Keys.F1)
+        self.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
+        shown = self.tree(page)
+        self.assertEqual({name: shown.get(name) for name in expected}, expected)
+        for selector, role_and_name in lists.items():
+            with self.subTest(selector):
+                page.click(selector)
+                self.browser.wait(lambda d: page.shown(selector + "_list"), what=f"{selector}'s list")
+                self.assertEqual(self.tree(page).get(selector + "_list"), role_and_name)
+                page.keys(Keys.ESCAPE)
+
+
 class Offline(BrowserTest):
     def test_after_one_visit_it_starts_and_plays_with_the_server_gone(self):
         page = self.start()

@@ -19,6 +19,8 @@
         list.id = c.name + "_list";
         list.hidden = true;
         box.setAttribute("aria-controls", list.id);
+        if (c.accessible_name) // the list is named as the selector it opens from
+            list.setAttribute("aria-label", c.accessible_name);
         Object.assign(list.style, {
             position: "absolute", left: c.x + "px", top: c.y + c.height + "px", width: c.width + "px",
         });
