@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Benchmarks the browser's game in headless Chromium against references
-measured in the same run and the same browser: what a first visit transfers,
-navigation to the first contentful paint against a static page with the same
-controls and no script, and press to first sound on a null sink against a bare
+measured in the same run and the same browser: the bytes a first visit moves,
+counted by the server (the page's and the service worker's fetches), navigation
+to the first contentful paint against a static page with the same controls and
+no script and against that page held until the game's sounds are decoded (the
+floor of a start-up that decodes them first), on the local link and on a
+phone's mobile network, and press to first sound on a null sink against a bare
 page that plays the same WAV through Web Audio on a click.
 
 Usage: bench/web_bench.py [--runs N] [--warm-ups N] [--presses N] [--out DIR]   (after scripts/build-web,
@@ -23,9 +26,12 @@ import threading
 import time
 from pathlib import Path
 
+import brotli
+
 ROOT = Path(__file__).resolve().parent.parent
 SITE = ROOT / "build-web/site"
 import audio
+import serve
 from browser import Browser, Server, sound_env
 from desktop import SINK, Desktop
 from intervals import ratio_interval, spread
@@ -37,15 +43,71 @@ RATE = 48000
 CHUNK = RATE // 400  # 2.5 ms of mono 16-bit samples
 LOUD = int(32768 * 10 ** (-45 / 20))
 QUIET_S = 0.3
-BUDGET_KIB = 150
+BUDGET_KIB = 200
 GAME_READY = "return !!document.getElementById('index')"  # the battle window is in the page
+# Lighthouse's mobile profile as DevTools applies it: a slow 4G link, and a
+# processor four times slower than this one.
+MOBILE_NETWORK = {"offline": False, "latency": 562.5, "downloadThroughput": 1474.56 * 1024 / 8,
+                  "uploadThroughput": 675 * 1024 / 8}
+MOBILE_CPU = 4
+PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True, "mobile": True},
+         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+                      "Chrome/156.0 Mobile Safari/537.36"}
 
 
-def transfer():
-    """Each file of the site but the sounds, gzipped at level 9, counted once."""
-    sizes = {p.relative_to(SITE).as_posix(): len(gzip.compress(p.read_bytes(), 9))
-             for p in sorted(SITE.rglob("*")) if p.is_file() and p.parent.name != "sounds"}
-    return sum(sizes.values()) / 1024, sizes
+class Counted(serve.Handler):
+    """The site's own server, as a host serves it (no cache headers of the
+    tests'), noting each answer's bytes on the wire, headers included, and who
+    asked: the page, or the service worker (its requests name sw.js as their
+    referrer)."""
+    quiet = True
+    answers = []
+
+    def setup(self):
+        super().setup()
+        sent, write = [0], self.wfile.write
+
+        def counted(data):
+            sent[0] += len(data)
+            return write(data)
+        self.wfile.write, self.sent = counted, sent
+
+    def handle_one_request(self):
+        self.sent[0] = 0
+        super().handle_one_request()
+        if getattr(self, "command", None):
+            by = "worker" if "/sw.js" in (self.headers.get("Referer") or "") else "page"
+            self.answers.append({"path": self.path, "by": by, "bytes": self.sent[0],
+                                 "status": getattr(self, "status", None),
+                                 "coding": self.encoding[0] if self.encoding else None})
+
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
+
+def first_visit_bytes(env, site):
+    """A first visit in a fresh browser until the service worker has kept the
+    game: each answer the server gave, and who asked."""
+    Counted.answers = []
+    httpd = serve.server(site, 0, Counted)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    browser = Browser(env)
+    try:
+        browser.driver.get(f"http://127.0.0.1:{httpd.server_address[1]}/")
+        browser.wait(lambda d: d.execute_script("return !!navigator.serviceWorker.controller"), timeout=60,
+                     what="the service worker to keep the game")
+        answers = list(Counted.answers)
+    finally:
+        browser.close()
+        httpd.shutdown()
+        httpd.server_close()
+    bodies = {}
+    for a in answers:
+        if a["status"] == 200:
+            bodies[a["path"]] = bodies.get(a["path"], 0) + 1
+    twice = sorted(path for path, n in bodies.items() if n > 1)
+    return answers, twice
 
 
 class Monitor:
@@ -104,8 +166,7 @@ def static_copy(browser, url, folder):
         for (const e of copy.querySelectorAll('script, link[rel=preload]:not([as=font]), link[rel=manifest], noscript')) e.remove();
         return '<!DOCTYPE html>\\n' + copy.outerHTML;""")
     (folder / "static.html").write_text(html, encoding="utf-8")
-    sounds = d.execute_script("return [...document.querySelectorAll('link[rel=preload][href^=\"sounds/\"]')]"
-                              ".map((l) => l.getAttribute('href'))")
+    sounds = d.execute_script("return [...zovrynEarly.sounds.keys()].map(zovrynEarly.address)")
     if not sounds:
         raise AssertionError("the game's page names no sounds to fetch")
     (folder / "sounds_first.html").write_text(sounds_first(html, sounds), encoding="utf-8")
@@ -166,40 +227,64 @@ def press_to_sound(browser, monitor, url, presses, ready):
     return results
 
 
+def compressed_like_the_site(folder, names):
+    """The references' pages get the brotli and gzip copies the site's pages have."""
+    for name in names:
+        data = (folder / name).read_bytes()
+        (folder / (name + ".br")).write_bytes(brotli.compress(data, quality=11))
+        (folder / (name + ".gz")).write_bytes(gzip.compress(data, 9, mtime=0))
+
+
+def mobile(browser):
+    d = browser.driver
+    d.execute_cdp_cmd("Network.emulateNetworkConditions", MOBILE_NETWORK)
+    d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": MOBILE_CPU})
+    return browser
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=25)
     parser.add_argument("--warm-ups", type=int, default=2)
     parser.add_argument("--presses", type=int, default=3)
     parser.add_argument("--out", type=Path, default=ROOT / "bench/results")
+    parser.add_argument("--site", type=Path, default=SITE)
     options = parser.parse_args()
+    site = options.site
 
-    kib, sizes = transfer()
     folder = Path(tempfile.mkdtemp(prefix="zovryn-web-bench-"))
     desktop = Desktop(display=False, audio=True)
     env = sound_env(desktop)
     browsers, monitor, server = [], None, None
     try:
-        shutil.copytree(SITE, folder / "site")
+        answers, twice = first_visit_bytes(env, site)
+        shutil.copytree(site, folder / "site")
         shutil.copyfile(ROOT / "bench/web/bare_sound.html", folder / "site/bare_sound.html")
         server = Server(folder / "site")
         game_url, static_url = server.url, server.url + "static.html"
         floor_url = server.url + "sounds_first.html"
-        # One browser paints the three pages in turn, with no HTTP cache; two more play the sounds.
-        paint, game, bare = Browser(env), Browser(env), Browser(env)
-        browsers += [paint, game, bare]
+        # Two browsers paint the three pages in turn with no HTTP cache, one on
+        # the local link, one as a phone on its mobile network; two more play the sounds.
+        paint, phone = Browser(env), Browser(env, mobile=PHONE)
+        game, bare = Browser(env), Browser(env)
+        browsers += [paint, phone, game, bare]
         static_copy(game, game_url, folder / "site")
-        paint.driver.execute_cdp_cmd("Network.enable", {})
-        paint.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        compressed_like_the_site(folder / "site", ["static.html", "sounds_first.html"])
+        for b in (paint, phone):
+            b.driver.execute_cdp_cmd("Network.enable", {})
+            b.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        mobile(phone)
         monitor = Monitor(desktop)
-        paints = {"game": [], "static": [], "sounds first": []}
+        pages = (("game", game_url), ("static", static_url), ("sounds first", floor_url))
+        paints = {link: {name: [] for name, _ in pages} for link in ("local", "mobile")}
         sound = {"game": [], "bare": []}
         for run in range(options.warm_ups + options.runs):
             counted = run >= options.warm_ups
-            for name, url in (("game", game_url), ("static", static_url), ("sounds first", floor_url)):
-                value = first_paint(paint, url, name == "game")
-                if counted:
-                    paints[name].append(value)
+            for link, b in (("local", paint), ("mobile", phone)):
+                for name, url in pages:
+                    value = first_paint(b, url, name == "game")
+                    if counted:
+                        paints[link][name].append(value)
             for name, b, url, ready in (
                     ("game", game, game_url, GAME_READY),
                     ("bare", bare, server.url + "bare_sound.html", "return document.body.dataset.ready === '1'")):
@@ -221,33 +306,47 @@ def main():
     cue = len(audio.reference_envelope(ROOT / "sounds/error.WAV")) * audio.WINDOW_MS / 1000
     ms = {name: [p["ms"] for p in presses] for name, presses in sound.items()}
     whole = {name: sum(1 for p in presses if p["heard_s"] >= 0.9 * cue) for name, presses in sound.items()}
-    fmt = lambda t: f"{t[0]:.1f} ({t[1]:.1f}–{t[2]:.1f})"
+    fmt = lambda t: f"{t[0]:.0f} ({t[1]:.0f}–{t[2]:.0f})"
     ratio = lambda t: f"{t[0]:.3f} [{t[1]:.3f}–{t[2]:.3f}]"
-    fcp_ratio = ratio_interval(paints["game"], paints["static"])
-    floor_ratio = ratio_interval(paints["sounds first"], paints["static"])
+    kib = {by: sum(a["bytes"] for a in answers if a["by"] == by) / 1024 for by in ("page", "worker")}
+    sound_kib = sum(a["bytes"] for a in answers if "/sounds/" in a["path"]) / 1024
     sound_ratio = ratio_interval(ms["game"], ms["bare"])
     lines = [f"Browser benchmark of {datetime.date.today()} on {platform.node()} ({os.cpu_count()} cores), "
              f"headless Chromium: {options.warm_ups} warm-up runs, then {options.runs} runs, the subjects taking "
              f"turns; medians (min–max), ratios of medians [95 % bootstrap interval].", "",
              "| measure | the game | reference | × reference | target |", "|---|---|---|---|---|",
-             f"| first visit transfers, KiB gzip -9, sounds aside | {kib:.1f} | — | — | ≤ {BUDGET_KIB} |",
-             f"| navigation → first contentful paint, ms | {fmt(spread(paints['game']))} | "
-             f"{fmt(spread(paints['static']))} (static page, same controls, no script) | {ratio(fcp_ratio)} | ≤ 1.25 |",
-             f"| the least of a start-up that decodes the sounds first: the static page shown once the game's "
-             f"sounds are fetched and decoded, no other script, ms | {fmt(spread(paints['sounds first']))} | "
-             f"{fmt(spread(paints['static']))} (the static page) | {ratio(floor_ratio)} | — |",
-             f"| press → first sound on the sink, ms | {fmt(spread(ms['game']))} | {fmt(spread(ms['bare']))} "
-             f"(bare page, same WAV through Web Audio) | {ratio(sound_ratio)} | ≤ 1.1 |",
-             f"| cues heard whole | {whole['game']}/{len(ms['game'])} | {whole['bare']}/{len(ms['bare'])} | — | all |",
-             "", "Press to sound counts from the press's input event (its timeStamp) to the first loud 2.5 ms "
-             "of the sink's monitor, read through a pipe at 5 ms latency; that path is the same for both pages.",
-             "", "Transfer by file (KiB): " + ", ".join(f"{n} {s / 1024:.1f}" for n, s in sizes.items())]
+             f"| a first visit's bytes on the wire, KiB, the page's and the service worker's fetches "
+             f"(sounds {sound_kib:.1f}), counted by the server | {kib['page'] + kib['worker']:.1f} "
+             f"(page {kib['page']:.1f}, worker {kib['worker']:.1f}) | — | — | ≤ {BUDGET_KIB} |",
+             f"| files whose body a first visit fetched twice | {len(twice)} {' '.join(twice)} | — | — | 0 |"]
+    targets = {"local": {"static": "—", "sounds first": "≤ 1.10"},
+               "mobile": {"static": "≤ 1.8", "sounds first": "≤ 1.10"}}
+    for link, title in (("local", "local link, 1280×800"),
+                        ("mobile", "mobile profile: 562.5 ms a request, 1474.56/675 kbit/s, CPU 4× slower, "
+                                   "390×844")):
+        p = paints[link]
+        lines.append(f"| first contentful paint, {title}, ms | {fmt(spread(p['game']))} | "
+                     f"{fmt(spread(p['static']))} (static page, same controls, no script) | "
+                     f"{ratio(ratio_interval(p['game'], p['static']))} | {targets[link]['static']} |")
+        lines.append(f"| the same | {fmt(spread(p['game']))} | {fmt(spread(p['sounds first']))} (the static page "
+                     f"shown once the game's sounds are fetched and decoded, no other script: the floor) | "
+                     f"{ratio(ratio_interval(p['game'], p['sounds first']))} | {targets[link]['sounds first']} |")
+        lines.append(f"| the floor against the static page | {fmt(spread(p['sounds first']))} | "
+                     f"{fmt(spread(p['static']))} | {ratio(ratio_interval(p['sounds first'], p['static']))} | — |")
+    lines += [f"| press → first sound on the sink, ms | {fmt(spread(ms['game']))} | {fmt(spread(ms['bare']))} "
+              f"(bare page, same WAV through Web Audio) | {ratio(sound_ratio)} | ≤ 1.1 |",
+              f"| cues heard whole | {whole['game']}/{len(ms['game'])} | {whole['bare']}/{len(ms['bare'])} | — | all |",
+              "", "Press to sound counts from the press's input event (its timeStamp) to the first loud 2.5 ms "
+              "of the sink's monitor, read through a pipe at 5 ms latency; that path is the same for both pages.",
+              "", "A first visit's answers (path, who asked, coding, bytes): " + ", ".join(
+                  f"{a['path']} {a['by']} {a['coding'] or '-'} {a['status']} {a['bytes'] / 1024:.1f}"
+                  for a in answers)]
     table = "\n".join(lines)
     print(table)
     options.out.mkdir(parents=True, exist_ok=True)
     (options.out / "web-latest.md").write_text(table + "\n")
     (options.out / "web-latest.json").write_text(json.dumps(
-        {"transfer_kib": kib, "sizes": sizes, "paint_ms": paints, "press_to_sound": sound}, indent=1))
+        {"first_visit": answers, "fetched_twice": twice, "paint_ms": paints, "press_to_sound": sound}, indent=1))
 
 
 if __name__ == "__main__":

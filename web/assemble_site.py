@@ -13,8 +13,10 @@ It stops when the page's handlers are not exactly those forms/form_handlers.h
 lists for each form, as the Win32 build does."""
 
 import argparse
+import base64
 import gzip
 import hashlib
+import io
 import json
 import re
 import shutil
@@ -106,15 +108,11 @@ def letters(source, forms):
     return keep(regular), keep(bold)
 
 
-def font_files(face):
-    """The site's two files of the face, regular and bold."""
-    slug = face.lower().replace(" ", "-")
-    return {"regular": f"{slug}.woff2", "bold": f"{slug}-bold.woff2"}
-
-
 def cut_fonts(source, forms, face, out):
+    """The face's regular and bold WOFF2, cut down to the game's letters, as
+    data: addresses for the page's style; their licence into the folder `out`."""
     regular, bold = letters(source, forms)
-    files = font_files(face)
+    addresses = {}
     options = subset.Options()
     options.flavor = "woff2"
     options.layout_features = ["kern", "liga"]
@@ -127,14 +125,17 @@ def cut_fonts(source, forms, face, out):
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=wanted)
         subsetter.subset(font)
-        subset.save_font(font, str(out / files[weight]), options)
+        woff2 = io.BytesIO()
+        subset.save_font(font, woff2, options)
+        addresses[weight] = "data:font/woff2;base64," + base64.b64encode(woff2.getvalue()).decode("ascii")
     package = FACES[face]["package"]
-    licence = [f"The fonts in this folder are {face} Regular and Bold from Debian's package",
+    licence = [f"The fonts in the page's style (index.html) are {face} Regular and Bold from Debian's package",
                f"{package} ({FACES[face]['regular'].parent}), cut down with fontTools to the",
                "letters the game shows. Their source is that package. Their licence follows.", ""]
     for path in FACES[face]["licence"]:
         licence += [path.read_text(encoding="utf-8"), ""]
     (out / "LICENSE.txt").write_text("\n".join(licence), encoding="utf-8")
+    return addresses
 
 
 def encode_sounds(tools, source, sounds, out):
@@ -177,10 +178,8 @@ def main():
             raise SiteError(f"the forms' face {face} is not one the site can ship")
     except SiteError as error:
         sys.exit(f"assemble_site: {error}")
-    # The page's style and head name the forms' face and its files.
-    files = font_files(face)
-    fill = {"@FONT_FACE@": face, "@FONT_SIZE@": f"{round(forms[0]['points'] * 96 / 72)}px",
-            "@FONT_REGULAR@": files["regular"], "@FONT_BOLD@": files["bold"]}
+    # The page's style names the forms' face and carries its two files.
+    fill = {"@FONT_FACE@": face, "@FONT_SIZE@": f"{round(forms[0]['points'] * 96 / 72)}px"}
 
     def filled(path):
         return re.sub("|".join(fill), lambda m: fill[m.group(0)], path.read_text(encoding="utf-8"))
@@ -192,15 +191,19 @@ def main():
     parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
     (site / "zovryn.js").write_text("\n".join(p.read_text(encoding="utf-8") for p in parts), encoding="utf-8")
     shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
-    (site / "page.css").write_text(filled(web / "page.css"), encoding="utf-8")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
-    # The head chooses the sounds' format and begins decoding them before
-    # anything else is fetched.
+    for folder in ("icons", "sounds", "fonts"):
+        (site / folder).mkdir()
+    fonts = cut_fonts(source, forms, face, site / "fonts")
+    fill["@FONT_REGULAR@"], fill["@FONT_BOLD@"] = fonts["regular"], fonts["bold"]
+    # The style and the fonts in the page itself, and the sounds' format chosen
+    # in its head: on a link where each request waits half a second, the first
+    # paint then waits for the page and one round of requests (the engine, the
+    # script, the sounds), few enough for a browser's connections to one host.
+    fill["@PAGE_CSS@"] = filled(web / "page.css")
     fill["@SOUNDS@"] = json.dumps(sounds)
     fill["@SOUND_FORMATS@"] = json.dumps([[kind, extension] for kind, extension, _ in SOUND_FORMATS])
     (site / "index.html").write_text(filled(web / "index.html"), encoding="utf-8")
-    for folder in ("icons", "sounds", "fonts"):
-        (site / folder).mkdir()
     for name in ICONS:
         shutil.copyfile(source / "icons" / name, site / "icons" / name)
     for wav in sounds:
@@ -209,7 +212,6 @@ def main():
         encode_sounds({"opusenc": args.opusenc, "flac": args.flac}, source, sounds, site / "sounds")
     except (OSError, SiteError) as error:
         sys.exit(f"assemble_site: {error}")
-    cut_fonts(source, forms, face, site / "fonts")
 
     # The worker keeps every file but the sounds, and the sounds in the one
     # format the page chose; its cache is named by the version and by what the
