@@ -14,7 +14,6 @@ with tests/support and web on PYTHONPATH, as sh scripts/bench runs it)"""
 
 import argparse
 import datetime
-import gzip
 import json
 import os
 import platform
@@ -26,12 +25,11 @@ import threading
 import time
 from pathlib import Path
 
-import brotli
-
 ROOT = Path(__file__).resolve().parent.parent
 SITE = ROOT / "build-web/site"
 import audio
 import serve
+from assemble_site import compressed_copies
 from browser import Browser, Server, sound_env
 from desktop import SINK, Desktop
 from intervals import ratio_interval, spread
@@ -227,14 +225,6 @@ def press_to_sound(browser, monitor, url, presses, ready):
     return results
 
 
-def compressed_like_the_site(folder, names):
-    """The references' pages get the brotli and gzip copies the site's pages have."""
-    for name in names:
-        data = (folder / name).read_bytes()
-        (folder / (name + ".br")).write_bytes(brotli.compress(data, quality=11))
-        (folder / (name + ".gz")).write_bytes(gzip.compress(data, 9, mtime=0))
-
-
 def mobile(browser):
     d = browser.driver
     d.execute_cdp_cmd("Network.emulateNetworkConditions", MOBILE_NETWORK)
@@ -269,7 +259,8 @@ def main():
         game, bare = Browser(env), Browser(env)
         browsers += [paint, phone, game, bare]
         static_copy(game, game_url, folder / "site")
-        compressed_like_the_site(folder / "site", ["static.html", "sounds_first.html"])
+        for name in ("static.html", "sounds_first.html"):  # compressed as the game's page is
+            compressed_copies(folder / "site" / name)
         for b in (paint, phone):
             b.driver.execute_cdp_cmd("Network.enable", {})
             b.driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})

@@ -148,12 +148,16 @@ def encode_sounds(tools, source, sounds, out):
                 raise SiteError(f"{wav}: {Path(argv[0]).name} failed: {result.stderr.strip()}")
 
 
+def compressed_copies(path):
+    """A .br and a .gz beside the file; the gzip one names no file and no time."""
+    data = path.read_bytes()
+    path.with_name(path.name + ".br").write_bytes(brotli.compress(data, quality=11))
+    path.with_name(path.name + ".gz").write_bytes(gzip.compress(data, 9, mtime=0))
+
+
 def compress_siblings(site):
-    """A .br and a .gz beside each text file; the gzip one names no file and no time."""
     for path in sorted(p for p in site.rglob("*") if p.is_file() and p.suffix in COMPRESSED):
-        data = path.read_bytes()
-        path.with_name(path.name + ".br").write_bytes(brotli.compress(data, quality=11))
-        path.with_name(path.name + ".gz").write_bytes(gzip.compress(data, 9, mtime=0))
+        compressed_copies(path)
 
 
 def main():
