@@ -191,19 +191,22 @@ def main():
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
     # One script: the engine's loader, the forms' table and the page's rooms,
-    # in that order, since the window cannot show before all of them are here.
+    # in that order. It goes into the page, and so does the engine, so that
+    # they come while the sounds' requests wait for their answers.
     parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
-    (site / "zovryn.js").write_text("\n".join(p.read_text(encoding="utf-8") for p in parts), encoding="utf-8")
-    shutil.copyfile(args.parts / "zovryn.wasm", site / "zovryn.wasm")
+    script = "\n".join(p.read_text(encoding="utf-8") for p in parts)
+    if re.search(r"<!--|<script", script, re.I):
+        sys.exit("assemble_site: the game's script holds <!-- or <script, which would end its element early")
+    fill["@GAME_SCRIPT@"] = re.sub(r"</(script)", r"<\\/\1", script, flags=re.I)
+    fill["@ENGINE@"] = base64.b64encode((args.parts / "zovryn.wasm").read_bytes()).decode("ascii")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
     fonts = cut_fonts(source, forms, face, site / "fonts")
     fill["@FONT_REGULAR@"], fill["@FONT_BOLD@"] = fonts["regular"], fonts["bold"]
-    # The style and the fonts in the page itself, and the sounds' format chosen
-    # in its head: on a link where each request waits half a second, the first
-    # paint then waits for the page and one round of requests (the engine, the
-    # script, the sounds), few enough for a browser's connections to one host.
+    # The style and the fonts in the page too, and the sounds' format chosen in
+    # its head: the first paint waits for the page and one round of requests,
+    # the four sounds, asked for at the page's start.
     fill["@PAGE_CSS@"] = filled(web / "page.css")
     fill["@SOUNDS@"] = json.dumps(sounds)
     fill["@SOUND_FORMATS@"] = json.dumps([[kind, extension] for kind, extension, _ in SOUND_FORMATS])

@@ -16,6 +16,8 @@ menu model of its own."""
 
 import copy
 import random
+import wave
+from pathlib import Path
 
 import reference_duel
 
@@ -49,11 +51,11 @@ def inside(rect, point):
 class Model:
     """What the player expects to see: the duel, which window is in front and
     where each keeps its focus, the panes, an open list and the menu bar as the
-    keyboard walks it. `menus`: whether a state tells of the menu. The front
-    ends' own ways are in the subclasses."""
+    keyboard walks it. The front ends' own ways are in the subclasses."""
 
-    def __init__(self, menus=True):
-        self.menus = menus
+    touch = False  # whether clicks are a finger's taps
+
+    def __init__(self):
         self.duel = reference_duel.Game()
         self.strike = self.guard = -1
         self.about = False
@@ -77,9 +79,7 @@ class Model:
     def expected(self):
         state = {"fields": dict(self.duel.f), "udar": self.strike, "zahist": self.guard, "about": self.about,
                  "front": self.front, "focus": self.focus, "panes": self.panes if self.about else None,
-                 "list": self.list}
-        if self.menus:
-            state["menu"] = self.menu_state()
+                 "list": self.list, "menu": self.menu_state()}
         return state
 
     def menu_state(self):
@@ -231,7 +231,7 @@ class WebModel(Model):
     moves, the About box a frame dragged by its caption inside the viewport."""
 
     def __init__(self, viewport, scale, touch=False):
-        super().__init__(menus=True)
+        super().__init__()
         self.viewport, self.scale, self.touch = viewport, scale, touch
 
     def expected(self):
@@ -360,7 +360,7 @@ class WindowsModel(Model):
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
 
     def __init__(self):
-        super().__init__(menus=True)
+        super().__init__()
 
     def menu_state(self):
         # Which item is lit lives in the program's menu loop, out of another
@@ -461,11 +461,11 @@ class Dice:
     KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
             "Space", "Escape", "F1", "F2", "F2"]
 
-    def __init__(self, seed, targets, keys=None, drags=False, touch=False):
+    def __init__(self, seed, targets, keys=None, drags=False):
         self.random = random.Random(seed)
         self.targets = targets  # targets(model) -> [(target, rectangle, rectangles in front of it)]
         self.keys = keys or self.KEYS
-        self.drags, self.touch = drags, touch
+        self.drags = drags
         self.last_click = None
 
     def point(self, rect, covered):
@@ -502,9 +502,18 @@ class Dice:
             target, rect, covered = self.random.choice(reachable)
             at = self.point(rect, covered)
             if at:
-                return {"kind": "tap" if self.touch else "click", "target": target, "at": at}
+                return {"kind": "tap" if model.touch else "click", "target": target, "at": at}
             reachable = [r for r in reachable if r[0] != target]
         return {"kind": "key", "key": "Tab"}
+
+
+def cue_durations(sounds, cue_files):
+    """Each cue's length in seconds, from its WAV file in the folder `sounds`."""
+    durations = {}
+    for cue, file in cue_files.items():
+        with wave.open(str(Path(sounds) / file)) as w:
+            durations[cue] = w.getnframes() / w.getframerate()
+    return durations
 
 
 class CueClock:

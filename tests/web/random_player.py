@@ -18,7 +18,6 @@ import argparse
 import json
 import sys
 import time
-import wave
 from pathlib import Path
 
 import random_play
@@ -169,11 +168,8 @@ class PageDriver:
         if phone:
             page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # A cue by its file's name, in any of the site's formats.
-        self.stems, self.durations = {}, {}
-        for cue, file in CUE_FILES.items():
-            with wave.open(str(Path(site) / "sounds" / file)) as w:
-                self.stems[Path(file).stem] = cue
-                self.durations[cue] = w.getnframes() / w.getframerate()
+        self.stems = {Path(file).stem: cue for cue, file in CUE_FILES.items()}
+        self.durations = random_play.cue_durations(Path(site) / "sounds", CUE_FILES)
 
     def read(self):
         state = self.browser.evaluate(
@@ -361,7 +357,7 @@ def main():
             (lambda m: [t for t in targets(form_of, m) if t[0][0] != "static"])
         # A finger's tap near a control goes to the control (the browser's touch
         # adjustment), so taps aim at what takes them, never at labels and frames.
-        dice = random_play.Dice(args.seed, reach, keys=keys, drags=True, touch=args.phone)
+        dice = random_play.Dice(args.seed, reach, keys=keys, drags=True)
         clock = random_play.CueClock(driver.durations)
         replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
                             f"{args.actions} {args.seed}{' --phone' if args.phone else ''} --until {n}")

@@ -95,7 +95,7 @@ class Negotiation(unittest.TestCase):
 class BuiltSite(unittest.TestCase):
     def test_every_text_file_has_its_copies_and_the_gzip_names_no_file_or_time(self):
         texts = [p for p in SITE.rglob("*") if p.is_file() and p.suffix in TEXT]
-        self.assertTrue({"index.html", "zovryn.js", "zovryn.wasm", "sw.js", "LICENSE.txt"} <= {p.name for p in texts})
+        self.assertTrue({"index.html", "sw.js", "LICENSE.txt", "manifest.webmanifest"} <= {p.name for p in texts})
         for path in texts:
             with self.subTest(path.relative_to(SITE).as_posix()):
                 data = path.read_bytes()

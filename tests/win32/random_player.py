@@ -17,7 +17,6 @@ import subprocess
 import sys
 import threading
 import time
-import wave
 from pathlib import Path
 
 import random_play
@@ -41,10 +40,7 @@ class WineDriver:
              windows_path(source)], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             text=True, encoding="utf-8", errors="replace")
         self.cue_of_file = {file.lower(): cue for cue, file in CUE_FILES.items()}
-        self.durations = {}
-        for cue, file in CUE_FILES.items():
-            with wave.open(str(source / "sounds" / file)) as w:
-                self.durations[cue] = w.getnframes() / w.getframerate()
+        self.durations = random_play.cue_durations(source / "sounds", CUE_FILES)
         self.devices, self.opening = {}, None
         self.plays, self.marks = [], threading.Semaphore(0)
         self.errors = []
