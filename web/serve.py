@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Serves the browser's site on 127.0.0.1, with the MIME types the game needs
-(WebAssembly must be application/wasm to compile as it streams in), and a
-file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser that
+"""Serves the browser's site on 127.0.0.1, with the MIME types the game needs,
+and a file's brotli or gzip copy beside it (FILE.br, FILE.gz) to a browser that
 accepts it, as static hosts serve precompressed files.
 
     serve.py SITE [--port N] [--open]
