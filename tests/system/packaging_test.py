@@ -20,10 +20,11 @@ del sys.argv[1]
 
 APP_ID = re.search(r"^ZOVRYN_APP_ID:STRING=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.M).group(1)
 INSTALLED = [
-    "bin/zovryn",
+    "games/zovryn",
     "share/zovryn/sounds/new_game.WAV", "share/zovryn/sounds/Lose.wav",
     "share/zovryn/sounds/win_game.WAV", "share/zovryn/sounds/error.WAV",
     f"share/applications/{APP_ID}.desktop", f"share/metainfo/{APP_ID}.metainfo.xml",
+    "share/man/man6/zovryn.6.gz", "share/doc/zovryn/copyright", "share/doc/zovryn/changelog.gz",
     "share/icons/hicolor/16x16/apps/zovryn.png", "share/icons/hicolor/32x32/apps/zovryn.png",
     "share/icons/hicolor/48x48/apps/zovryn.png", "share/icons/hicolor/scalable/apps/zovryn.svg",
 ]
@@ -66,7 +67,7 @@ class PackagingTest(unittest.TestCase):
         for needed in ("<name xml:lang=\"uk\">Зоврин</name>", "<summary xml:lang=\"uk\">",
                        "<release version=\"1.1.0.3\""):
             self.assertIn(needed, metainfo)
-        self.start_from_elsewhere(prefix / "bin/zovryn")
+        self.start_from_elsewhere(prefix / "games/zovryn")
 
     def test_debian_package_holds_the_game_and_declares_what_it_needs(self):
         out = self.temp()
@@ -81,9 +82,13 @@ class PackagingTest(unittest.TestCase):
         depends = run("dpkg-deb", "-f", str(deb), "Depends").stdout
         for package in ("libqt6widgets6", "libpulse0", "libsndfile1", "qt6-qpa-plugins", "fonts-liberation"):
             self.assertIn(package, depends)
+        # Debian's checker, failing on warnings too (by default it fails on errors only).
+        checked = subprocess.run(["lintian", "--fail-on", "warning", str(deb)], capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertNotRegex(checked.stdout, r"(?m)^[EW]: ")
         root = self.temp()
         run("dpkg-deb", "-x", str(deb), str(root))
-        self.start_from_elsewhere(root / "usr/bin/zovryn")
+        self.start_from_elsewhere(root / "usr/games/zovryn")
 
     def test_windows_resources_carry_the_version_language_and_icon(self):
         out = self.temp()
