@@ -4,6 +4,7 @@ session bus, and a PulseAudio daemon whose only sink is a null sink, so nothing
 the tests do reaches the machine's own screen or speakers."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -157,6 +158,29 @@ class Desktop:
         out = self.run("pactl", "list", "clients", check=False).stdout
         return [line.split("=", 1)[1].strip().strip('"') for line in out.splitlines()
                 if line.strip().startswith("application.name =")]
+
+    def start_weston(self, xwayland, width=1280, height=800):
+        """A Wayland session on this desktop: Debian's weston on its headless
+        back end, in this desktop's runtime folder, with its own X server
+        (XWayland) if asked. The desktop's environment then names them as a
+        Wayland session's does, and no other X server."""
+        socket, log = "zovryn-wayland", self.home / "weston.log"
+        process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}", f"--width={width}",
+             f"--height={height}", f"--log={log}"] + (["--xwayland"] if xwayland else []),
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        said = lambda: log.read_text(errors="replace") if log.exists() else ""
+        runtime = Path(self.env["XDG_RUNTIME_DIR"])
+        wait_for(lambda: (runtime / socket).exists() or process.poll() is not None, 30, what="weston's socket")
+        if process.poll() is not None:
+            raise RuntimeError(f"weston ended at once: {said()}")
+        self.env.pop("DISPLAY", None)
+        self.env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        if xwayland:
+            listening = wait_for(lambda: re.search(r"xserver listening on display (:\d+)", said()), 30,
+                                 what="weston's X server")
+            self.env["DISPLAY"] = listening.group(1)
 
     def sink_latency_ms(self):
         for line in self.run("pactl", "list", "sinks").stdout.splitlines():

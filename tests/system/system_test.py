@@ -6,6 +6,7 @@ from a private PulseAudio null sink.
 Usage: system_test.py GAME_BINARY SOURCE_DIR RESULTS_DIR [unittest args]"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -307,6 +308,66 @@ class SystemTest(unittest.TestCase):
                 self.assertIn(str(where), err, "the message names the folders looked in")
                 self.assertIn(says, err)
                 self.assertEqual(self.desktop.windows(TITLE), [])
+
+
+class WaylandSession(unittest.TestCase):
+    """Under weston, with and without its X server: the window's size and what
+    the program asks of the compositor (its own protocol requests, WAYLAND_DEBUG),
+    since weston places windows itself and announces no work area or frame."""
+
+    def session(self, xwayland):
+        desktop = Desktop(display=False)
+        self.addCleanup(desktop.close)
+        desktop.start_weston(xwayland)
+        return desktop
+
+    def start(self, desktop, env=None, args=()):
+        """The game, its protocol requests written to a file as they go."""
+        requests = desktop.home / f"requests-{len(list(desktop.home.glob('requests-*')))}.txt"
+        with open(requests, "w") as sink:
+            game = subprocess.Popen([str(GAME), *args], cwd=SOURCE, stdout=subprocess.DEVNULL, stderr=sink,
+                                    env={**desktop.env, "WAYLAND_DEBUG": "client", **(env or {})})
+        self.addCleanup(lambda: game.poll() is None and (game.kill(), game.wait()))
+        return game, lambda: requests.read_text(errors="replace")
+
+    def fitted_natively(self, said):
+        """The last size the game asked for and the last window geometry it set, once it has set one."""
+        sizes = re.findall(r"xdg_toplevel@\d+\.set_max_size\((\d+), (\d+)\)", said())
+        geometry = re.findall(r"xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", said())
+        return sizes and geometry and (tuple(map(int, sizes[-1])), tuple(map(int, geometry[-1])))
+
+    def test_through_xwayland_unless_the_user_chose_a_platform(self):
+        desktop = self.session(xwayland=True)
+        for env, args, native in [({}, (), False), ({"QT_QPA_PLATFORM": "wayland"}, (), True),
+                                  ({}, ("-platform", "wayland"), True)]:
+            with self.subTest(env=env, args=args):
+                game, said = self.start(desktop, env, args)
+                if native:
+                    wait_for(lambda: self.fitted_natively(said), timeout=60, what="the native window")
+                    self.assertEqual(desktop.windows(TITLE), [])
+                else:
+                    window = desktop.wait_window(TITLE, timeout=60)
+                    _, _, width, height = desktop.geometry(window)
+                    self.assertNotIn("xdg_toplevel", said(), "an X11 client, not a Wayland one")
+                    menu = height - CLIENT_HEIGHT
+                    self.assertTrue(12 <= menu <= 40, f"a window {height} px tall")
+                    # Weston's frame, as Qt reckons it, takes some of the width.
+                    self.assertTrue(1280 - 160 <= width <= 1280, f"a window {width} px wide")
+                game.kill()
+                game.wait()
+
+    def test_natively_without_xwayland_full_width_fitted_never_maximized(self):
+        desktop = self.session(xwayland=False)
+        game, said = self.start(desktop)
+        (width, height), (frame_width, _) = wait_for(lambda: self.fitted_natively(said), timeout=60,
+                                                     what="the native window")
+        # Qt draws its own title bar and border; with them the window spans the output.
+        self.assertEqual(frame_width, 1280)
+        self.assertLessEqual(width, 1280)
+        self.assertTrue(12 <= height - CLIENT_HEIGHT <= 40, f"asked for {width}×{height}")
+        self.assertNotIn("set_maximized", said())
+        self.assertIsNone(game.poll(), "the game runs")
+
 
 if __name__ == "__main__":
     RESULTS.mkdir(parents=True, exist_ok=True)
