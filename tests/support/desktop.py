@@ -159,15 +159,18 @@ class Desktop:
         return [line.split("=", 1)[1].strip().strip('"') for line in out.splitlines()
                 if line.strip().startswith("application.name =")]
 
-    def start_weston(self, xwayland, width=1280, height=800):
-        """A Wayland session on this desktop: Debian's weston on its headless
-        back end, in this desktop's runtime folder, with its own X server
-        (XWayland) if asked. The desktop's environment then names them as a
-        Wayland session's does, and no other X server."""
+    def start_weston(self, xwayland=False, nested=False, width=1280, height=800):
+        """A Wayland session on this desktop: Debian's weston in this desktop's
+        runtime folder, on its headless back end with its own X server
+        (XWayland) if asked, or nested: a window on this desktop's X server,
+        which passes it this desktop's input. The environment then names them
+        as a Wayland session's does; headless, it names no other X server.
+        Nested, it keeps this desktop's for the tools, and returns weston's window."""
         socket, log = "zovryn-wayland", self.home / "weston.log"
+        backend = ["--backend=x11-backend.so", "--use-pixman"] if nested else ["--backend=headless-backend.so"]
         process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={socket}", f"--width={width}",
-             f"--height={height}", f"--log={log}"] + (["--xwayland"] if xwayland else []),
+            ["weston", *backend, f"--socket={socket}", f"--width={width}", f"--height={height}",
+             f"--log={log}"] + (["--xwayland"] if xwayland else []),
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(process)
         said = lambda: log.read_text(errors="replace") if log.exists() else ""
@@ -175,8 +178,12 @@ class Desktop:
         wait_for(lambda: (runtime / socket).exists() or process.poll() is not None, 30, what="weston's socket")
         if process.poll() is not None:
             raise RuntimeError(f"weston ended at once: {said()}")
-        self.env.pop("DISPLAY", None)
         self.env.update(WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        if nested:
+            listed = lambda: [int(line.split()[0], 16) for line in
+                              self.run("wmctrl", "-l", check=False).stdout.splitlines() if "Weston" in line]
+            return wait_for(listed, 30, what="weston's window")[0]
+        self.env.pop("DISPLAY", None)
         if xwayland:
             listening = wait_for(lambda: re.search(r"xserver listening on display (:\d+)", said()), 30,
                                  what="weston's X server")

@@ -321,12 +321,14 @@ class WaylandSession(unittest.TestCase):
         desktop.start_weston(xwayland)
         return desktop
 
-    def start(self, desktop, env=None, args=()):
+    def start(self, desktop, env=None, args=(), x_server=True):
         """The game, its protocol requests written to a file as they go."""
         requests = desktop.home / f"requests-{len(list(desktop.home.glob('requests-*')))}.txt"
+        env = {**desktop.env, "WAYLAND_DEBUG": "client", **(env or {})}
+        if not x_server:
+            env.pop("DISPLAY")
         with open(requests, "w") as sink:
-            game = subprocess.Popen([str(GAME), *args], cwd=SOURCE, stdout=subprocess.DEVNULL, stderr=sink,
-                                    env={**desktop.env, "WAYLAND_DEBUG": "client", **(env or {})})
+            game = subprocess.Popen([str(GAME), *args], cwd=SOURCE, stdout=subprocess.DEVNULL, stderr=sink, env=env)
         self.addCleanup(lambda: game.poll() is None and (game.kill(), game.wait()))
         return game, lambda: requests.read_text(errors="replace")
 
@@ -367,6 +369,49 @@ class WaylandSession(unittest.TestCase):
         self.assertTrue(12 <= height - CLIENT_HEIGHT <= 40, f"asked for {width}×{height}")
         self.assertNotIn("set_maximized", said())
         self.assertIsNone(game.poll(), "the game runs")
+
+    def test_a_whole_duel_natively_by_keyboard(self):
+        """Weston nested in the test desktop's X server, which passes it the keys
+        xdotool types into its window; the game on Wayland only, its cues heard."""
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        output = desktop.start_weston(nested=True)
+        game, said = self.start(desktop, x_server=False)
+        wait_for(lambda: re.search(r"wl_keyboard@\d+\.enter\(", said()), timeout=60, what="the keyboard's focus")
+        self.assertNotIn("set_maximized", said())
+        desktop.run("xdotool", "windowactivate", "--sync", str(output), check=False)
+        wait_for(lambda: desktop.run("xdotool", "getactivewindow", check=False).stdout.strip() == str(output),
+                 what="weston's window to take the keys")
+        recording = RESULTS / "wayland-cues.wav"
+        recorder, listener = desktop.listen(recording)
+        self.addCleanup(recorder.kill)
+        model = reference_duel.Game()
+        mark = listener.mark()
+        desktop.key("F2")
+        model.new_game()
+        desktop.wait_played(listener, mark)
+        # The first zones of both selectors, by keyboard, then "Ок!" until the duel is decided.
+        strike, guard = reference_duel.STRIKE[1], reference_duel.GUARD[1]
+        desktop.key(*["Tab"] * 8, "Home", "Tab", "Home", "Tab")
+        while not model.decided():
+            desktop.key("space", delay_ms=5)
+            model.press(strike, guard)
+        # The next press announces the outcome.
+        outcome = "Media3" if int(model.f["health_comp_boi_text"]) <= 0 else "Media2"
+        mark = listener.mark()
+        desktop.key("space")
+        model.press(strike, guard)
+        try:
+            desktop.wait_played(listener, mark)
+        finally:
+            desktop.screenshot(RESULTS / "wayland-duel.png")
+        recorder.terminate()
+        recorder.wait()
+        desktop.key("ctrl+x")
+        self.assertEqual(game.wait(10), 0)
+        heard = audio.heard_cues(recording, CUES)
+        self.assertEqual([h.cue for h in heard], ["Media1", outcome], f"heard {heard}")
+        self.assertEqual(audio.not_whole(heard), [])
 
 
 if __name__ == "__main__":
