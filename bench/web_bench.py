@@ -30,7 +30,7 @@ SITE = ROOT / "build-web/site"
 import audio
 import serve
 from assemble_site import compressed_copies
-from browser import Browser, Server, sound_env
+from browser import PHONE, Browser, Server, sound_env
 from desktop import SINK, Desktop
 from intervals import ratio_interval, spread
 
@@ -48,9 +48,6 @@ GAME_READY = "return !!document.getElementById('index')"  # the battle window is
 MOBILE_NETWORK = {"offline": False, "latency": 562.5, "downloadThroughput": 1474.56 * 1024 / 8,
                   "uploadThroughput": 675 * 1024 / 8}
 MOBILE_CPU = 4
-PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True, "mobile": True},
-         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
-                      "Chrome/156.0 Mobile Safari/537.36"}
 
 
 class Counted(serve.Handler):

@@ -36,7 +36,6 @@ FACES = {"Liberation Sans": {
     "licence": [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")],
 }}
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
-# The page's rooms, in the order they are joined: each uses only those before it.
 # The cues' compressed formats, in the page's order of preference: the type
 # the page asks canPlayType about, the files' extension, and how they are made.
 # Opus is the fewest bytes for a phone's link; FLAC, lossless, for browsers
@@ -44,12 +43,12 @@ ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
 SOUND_FORMATS = (
     ("audio/ogg; codecs=opus", "opus", lambda tools, wav, out: [tools["opusenc"], "--quiet", "--serial", "1",
                                                                 "--bitrate", "48", wav, out]),
-    ("audio/flac", "flac", lambda tools, wav, out: [tools["flac"], "--silent", "--best", "--no-padding", "--no-preserve-modtime",
-                                                    "--force", "--output-name", out, wav]),
+    ("audio/flac", "flac", lambda tools, wav, out: [tools["flac"], "--silent", "--best", "--no-padding",
+                                                    "--no-preserve-modtime", "--force", "--output-name", out, wav]),
 )
-# What a static host sends compressed: the text files and the engine.
+# What a static host sends compressed: the text files, and the engine were it a file of its own.
 COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
-SIBLINGS = (".br", ".gz")
+# The page's rooms, in the order they are joined: each uses only those before it.
 ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "windows.js", "message_box.js",
          "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 

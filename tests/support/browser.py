@@ -22,6 +22,12 @@ QUIET = ["--no-first-run", "--no-default-browser-check", "--disable-background-n
          "--disable-extensions", "--metrics-recording-only", "--no-pings", "--password-store=basic"]
 
 
+# A phone as ChromeDriver emulates it: its viewport, pixel ratio, touch and user agent.
+PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True, "mobile": True},
+         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+                      "Chrome/156.0 Mobile Safari/537.36"}
+
+
 class Handler(serve.Handler):
     quiet = True
 

@@ -359,9 +359,6 @@ class WindowsModel(Model):
 
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
 
-    def __init__(self):
-        super().__init__()
-
     def menu_state(self):
         # Which item is lit lives in the program's menu loop, out of another
         # process's reach: the system says only that the menu has the keyboard.

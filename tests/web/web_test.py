@@ -25,7 +25,7 @@ from selenium.webdriver.common.keys import Keys
 
 import audio
 import reference_duel
-from browser import Browser, Server, sound_env
+from browser import PHONE, Browser, Server, sound_env
 from desktop import Desktop
 
 HERE = Path(__file__).resolve().parent
@@ -33,11 +33,9 @@ SOURCE = HERE.parents[1]
 
 SITE = RESULTS = None
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
+CUES = {cue: SOURCE / "sounds" / file for cue, file in CUE_FILES.items()}  # what the recogniser compares with
 FIELDS = ["Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
           "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"]
-PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True, "mobile": True},
-         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
-                      "Chrome/156.0 Mobile Safari/537.36"}
 
 
 def stop(process):
@@ -201,7 +199,7 @@ class Play(BrowserTest):
         self.desktop.wait_played(listener, mark)
         recorder.terminate()
         recorder.wait()
-        heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+        heard = audio.heard_cues(recording, CUES)
         self.assertEqual([h.cue for h in heard], expected, f"heard {heard}")
         self.assertEqual(audio.not_whole(heard), [])
 
@@ -222,7 +220,7 @@ class Play(BrowserTest):
         recorder.terminate()
         recorder.wait()
         # One sound, cut off: too short a piece to tell which cue it was.
-        heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+        heard = audio.heard_cues(recording, CUES)
         self.assertEqual(len(heard), 1, heard)
         self.assertLess(heard[0].seconds, 0.7 * heard[0].lengths["Media1"], "the sound stopped at the exit")
         # Nothing of the game answers any more; starting again is a new run.
@@ -518,7 +516,7 @@ class Formats(BrowserTest):
                     self.desktop.wait_played(listener, mark)
                     recorder.terminate()
                     recorder.wait()
-                    heard = audio.heard_cues(recording, {c: SOURCE / "sounds" / f for c, f in CUE_FILES.items()})
+                    heard = audio.heard_cues(recording, CUES)
                     self.assertEqual([h.cue for h in heard], ["Media1"], f"heard {heard}")
                     self.assertEqual(audio.not_whole(heard), [])
                 finally:
