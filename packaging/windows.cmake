@@ -4,6 +4,7 @@
 set(ZOVRYN_STAGE ${PROJECT_BINARY_DIR}/stage/Zovryn)
 set(ZOVRYN_ZIP ${PROJECT_BINARY_DIR}/zovryn-${PROJECT_VERSION}-windows.zip)
 set(ZOVRYN_INSTALLER ${PROJECT_BINARY_DIR}/zovryn-${PROJECT_VERSION}-setup.exe)
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
 find_program(ZOVRYN_MAKENSIS makensis)
 find_program(ZOVRYN_STRIP NAMES ${CMAKE_STRIP} x86_64-w64-mingw32-strip strip)
 
@@ -16,9 +17,9 @@ add_custom_command(OUTPUT ${ZOVRYN_ZIP}
     COMMAND ${ZOVRYN_STRIP} ${ZOVRYN_STAGE}/zovryn.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ZOVRYN_CUE_FILES} ${ZOVRYN_STAGE}/sounds
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${ZOVRYN_STAGE}/README.txt
-    COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/stage
-            ${CMAKE_COMMAND} -E tar cf ${ZOVRYN_ZIP} --format=zip Zovryn
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/pack_zip.py ${ZOVRYN_ZIP} ${ZOVRYN_STAGE}
     DEPENDS zovryn ${ZOVRYN_CUE_FILES} ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+            ${PROJECT_SOURCE_DIR}/packaging/pack_zip.py
     COMMENT "Making the zip of the Windows program")
 set(ZOVRYN_PACKAGES ${ZOVRYN_ZIP})
 

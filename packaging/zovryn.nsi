@@ -13,6 +13,8 @@ InstallDir "$PROGRAMFILES64\Zovryn"
 InstallDirRegKey HKLM "Software\Zovryn" "InstallDir"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; The files keep no time of their own: the same stage makes the same installer.
+SetDateSave off
 BrandingText " "
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zovryn"
 !define MUI_ICON "${ICON}"
@@ -74,8 +76,12 @@ Section "Зоврин"
     SetOutPath "$INSTDIR"
     File "${STAGE}\zovryn.exe"
     File "${STAGE}\README.txt"
+    ; One by one, so that the installer holds them in this order wherever it is made.
     SetOutPath "$INSTDIR\sounds"
-    File "${STAGE}\sounds\*.*"
+    File "${STAGE}\sounds\new_game.WAV"
+    File "${STAGE}\sounds\Lose.wav"
+    File "${STAGE}\sounds\win_game.WAV"
+    File "${STAGE}\sounds\error.WAV"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     SetShellVarContext all

@@ -6,8 +6,7 @@ forms' table, the font cut down to the letters the game shows, the icons, the
 sounds (the WAV files and, made from them, Ogg Opus and FLAC copies, which
 the page prefers), the manifest and the service worker with the lists of what
 it keeps offline; a brotli and a gzip copy beside every text file, as static
-hosts serve them. Then packs the site into the release zip. Runs under Debian's
-Python, which has fontTools and brotli.
+hosts serve them. Runs under Debian's Python, which has fontTools and brotli.
 
 It stops when the page's handlers are not exactly those forms/form_handlers.h
 lists for each form, as the Win32 build does."""
@@ -22,7 +21,6 @@ import re
 import shutil
 import subprocess
 import sys
-import zipfile
 from pathlib import Path
 
 import brotli
@@ -166,7 +164,6 @@ def main():
                         help="holds zovryn.js, zovryn.wasm, forms.js and the forms' description, forms.json")
     parser.add_argument("--site", type=Path, required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--zip", type=Path, required=True)
     parser.add_argument("--opusenc", default="opusenc")
     parser.add_argument("--flac", default="flac")
     args = parser.parse_args()
@@ -238,15 +235,6 @@ def main():
     worker = worker.replace("@SOUNDS@", json.dumps(by_format))
     (site / "sw.js").write_text(worker, encoding="utf-8")
     compress_siblings(site)
-
-    # Fixed times, so the same site packs to the same zip.
-    top = f"zovryn-{version}-web"
-    with zipfile.ZipFile(args.zip, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as pack:
-        for path in sorted(p for p in site.rglob("*") if p.is_file()):
-            info = zipfile.ZipInfo(f"{top}/{path.relative_to(site).as_posix()}", (2026, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.external_attr = 0o644 << 16
-            pack.writestr(info, path.read_bytes())
 
 
 if __name__ == "__main__":
