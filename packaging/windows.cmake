@@ -6,7 +6,6 @@ set(ZOVRYN_ZIP ${PROJECT_BINARY_DIR}/zovryn-${PROJECT_VERSION}-windows.zip)
 set(ZOVRYN_INSTALLER ${PROJECT_BINARY_DIR}/zovryn-${PROJECT_VERSION}-setup.exe)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 find_program(ZOVRYN_MAKENSIS makensis)
-find_program(ZOVRYN_STRIP NAMES ${CMAKE_STRIP} x86_64-w64-mingw32-strip strip)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
 
@@ -14,7 +13,6 @@ add_custom_command(OUTPUT ${ZOVRYN_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOVRYN_STAGE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOVRYN_STAGE}/sounds
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zovryn> ${ZOVRYN_STAGE}/zovryn.exe
-    COMMAND ${ZOVRYN_STRIP} ${ZOVRYN_STAGE}/zovryn.exe
     COMMAND ${CMAKE_COMMAND} -E copy ${ZOVRYN_CUE_FILES} ${ZOVRYN_STAGE}/sounds
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${ZOVRYN_STAGE}/README.txt
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/pack_zip.py ${ZOVRYN_ZIP} ${ZOVRYN_STAGE}

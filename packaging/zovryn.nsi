@@ -76,12 +76,8 @@ Section "Зоврин"
     SetOutPath "$INSTDIR"
     File "${STAGE}\zovryn.exe"
     File "${STAGE}\README.txt"
-    ; One by one, so that the installer holds them in this order wherever it is made.
     SetOutPath "$INSTDIR\sounds"
-    File "${STAGE}\sounds\new_game.WAV"
-    File "${STAGE}\sounds\Lose.wav"
-    File "${STAGE}\sounds\win_game.WAV"
-    File "${STAGE}\sounds\error.WAV"
+    File "${STAGE}\sounds\*.*"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     SetShellVarContext all
