@@ -4,7 +4,7 @@
 made: entries in sorted order, one time for all (SOURCE_DATE_EPOCH, else the
 zip format's first day), modes 0755 or 0644 whatever the umask made them.
 
-Usage: pack_zip.py ZIP FOLDER   (the folder's name is the zip's top folder)"""
+Usage: pack_zip.py ZIP FOLDER [TOP]   (the zip's top folder: TOP, else the folder's name)"""
 
 import os
 import stat
@@ -22,13 +22,14 @@ def entry_time():
     return time.gmtime(max(epoch, FIRST_DAY))[:6]
 
 
-def pack(zip_path, folder):
+def pack(zip_path, folder, top=None):
     folder = Path(folder)
+    top = top or folder.name
     when = entry_time()
     paths = sorted(folder.rglob("*"), key=lambda p: p.relative_to(folder).as_posix())
     with zipfile.ZipFile(zip_path, "w") as pack:
         for path in [folder] + paths:
-            name = Path(folder.name, path.relative_to(folder)).as_posix()
+            name = Path(top, path.relative_to(folder)).as_posix()
             if path.is_dir():
                 info = zipfile.ZipInfo(name + "/", when)
                 info.external_attr = (stat.S_IFDIR | 0o755) << 16 | 0x10  # and MS-DOS's directory bit
@@ -42,6 +43,6 @@ def pack(zip_path, folder):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or not Path(sys.argv[2]).is_dir():
+    if len(sys.argv) not in (3, 4) or not Path(sys.argv[2]).is_dir():
         sys.exit(__doc__.splitlines()[-1])
-    pack(sys.argv[1], sys.argv[2])
+    pack(*sys.argv[1:])
