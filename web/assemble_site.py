@@ -16,6 +16,7 @@ import base64
 import gzip
 import hashlib
 import io
+import html
 import json
 import re
 import shutil
@@ -47,7 +48,7 @@ SOUND_FORMATS = (
 # What a static host sends compressed: the text files, and the engine were it a file of its own.
 COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
 # The page's rooms, in the order they are joined: each uses only those before it.
-ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "windows.js", "message_box.js",
+ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "touch.js", "windows.js", "message_box.js",
          "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
 
@@ -180,6 +181,9 @@ def main():
         sys.exit(f"assemble_site: {error}")
     # The page's style names the forms' face and carries its two files.
     fill = {"@FONT_FACE@": face, "@FONT_SIZE@": f"{round(forms[0]['points'] * 96 / 72)}px"}
+    # The page says of itself what the manifest says of the game.
+    manifest = json.loads((web / "manifest.webmanifest").read_text(encoding="utf-8"))
+    fill["@DESCRIPTION@"] = html.escape(manifest["description"])
 
     def filled(path):
         return re.sub("|".join(fill), lambda m: fill[m.group(0)], path.read_text(encoding="utf-8"))

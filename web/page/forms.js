@@ -19,8 +19,10 @@
             e.style.backgroundColor = c.background;
         if (c.text_colour)
             e.style.color = c.text_colour;
-        if (c.points)
+        if (c.points) {
             e.style.fontSize = Math.round(c.points * 96 / 72) + "px";
+            e.style.setProperty("--points", c.points); // the touch layout scales a font of its own
+        }
         if (c.bold)
             e.style.fontWeight = "bold";
     }
@@ -38,12 +40,13 @@
             e.setAttribute("aria-label", c.text);
             break;
         case "edit":
-            e = element("input", "edit");
-            e.type = "text";
+            // One line here; the touch layout lets a long line wrap, which
+            // only a textarea can.
+            e = element("textarea", "edit");
+            e.rows = 1;
             e.readOnly = c.read_only;
             e.value = c.text || "";
             e.spellcheck = false;
-            e.autocomplete = "off";
             break;
         case "drop_down_list":
             e = zovryn.selector.make(c);
@@ -83,6 +86,7 @@
         else if (e.tabIndex >= 0)
             e.tabIndex = -1;
         e.dataset.tab = c.tab;
+        e.dataset.kind = c.kind;
         zovryn.controls[c.name] = e;
         return e;
     }

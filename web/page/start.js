@@ -8,7 +8,10 @@
     const view = {
         selectorText: (name) => zovryn.controls[name].selectorText(),
         fieldText: (name) => zovryn.controls[name].value,
-        setFieldText: (name, text) => { zovryn.controls[name].value = text; },
+        setFieldText: (name, text) => {
+            zovryn.controls[name].value = text;
+            zovryn.touch.fit(zovryn.controls[name]);
+        },
         play: (name) => zovryn.audio.play(name),
     };
 
@@ -33,6 +36,7 @@
         }, true);
         lifecycle.listen(document, "focusin", (event) => windows.focused(event.target));
         lifecycle.listen(window, "resize", windows.layout);
+        lifecycle.listen(windows.coarse, "change", windows.layout); // a pointer plugged in or taken away
     }
 
     async function start() {
@@ -52,7 +56,12 @@
         zovryn.about = windows.buildAbout(forms.AboutBox);
         zovryn.controls.Version.textContent = engine.version();
         zovryn.handlers.start(engine.newGame(view));
-        document.body.append(zovryn.battle, zovryn.about);
+        // The windows are the page's main content; its heading is the battle
+        // window's caption, for assistive technology only.
+        const main = zovryn.dom.element("main");
+        const heading = zovryn.dom.element("h1", "unseen", forms.index.caption);
+        main.append(heading, zovryn.battle, zovryn.about);
+        document.body.append(main);
         performance.mark("zovryn-battle-window"); // nothing of the game is painted before this
         lifecycle.run();
         watchInput();

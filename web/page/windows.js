@@ -10,21 +10,34 @@
     let aboutPlaced = false;
 
     // The battle window's client area reaches as far as its controls do; its
-    // scale is only as small as the page's width needs.
+    // scale is only as small as the page's width needs, down to where its text
+    // is no longer readable: below that, and on a touch screen, the windows
+    // take the touch layout.
     const reach = (form) => Math.max(...form.controls.map((c) => c.x + c.width));
     const bottom = (form) => Math.max(...form.controls.map((c) => c.y + c.height));
+    const READABLE = 0.75; // of the form's size: its 8-point text at 6
+    const coarse = window.matchMedia("(pointer: coarse)");
+    let laidOut = null; // the width and layout last laid out
 
     function layout() {
+        const {battle, about, forms} = zovryn;
+        // innerWidth, with any scroll bar: the touch layout's own bar does not tip the choice.
+        const touch = coarse.matches || window.innerWidth < reach(forms.index) * READABLE;
+        // An open list or menu closes when the windows move under it.
+        if (laidOut && (laidOut.width !== window.innerWidth || laidOut.touch !== touch))
+            zovryn.closePopups();
+        laidOut = {width: window.innerWidth, touch};
+        if (battle && about)
+            zovryn.touch.apply(touch, [[battle, forms.index], [about, forms.AboutBox]]);
         const width = document.documentElement.clientWidth;
-        scale = Math.min(1, width / reach(zovryn.forms.index));
-        const {battle, about} = zovryn;
+        scale = touch ? 1 : Math.min(1, width / reach(forms.index));
         if (battle) {
             battle.style.transform = scale < 1 ? `scale(${scale})` : "";
-            battle.style.width = width / scale + "px";
+            battle.style.width = touch ? "" : width / scale + "px";
         }
         if (about) {
             about.style.transform = scale < 1 ? `scale(${scale})` : "";
-            keepInside(about);
+            placeAbout();
         }
     }
 
@@ -99,7 +112,7 @@
     function dragBy(handle, frame) {
         let from = null;
         handle.addEventListener("pointerdown", (event) => {
-            if (event.button !== 0)
+            if (event.button !== 0 || zovryn.touch.on) // a sheet stays where it is
                 return;
             from = {x: event.clientX - parseFloat(frame.style.left), y: event.clientY - parseFloat(frame.style.top)};
             handle.setPointerCapture(event.pointerId);
@@ -121,17 +134,23 @@
         handle.addEventListener("click", () => {});
     }
 
-    function showAbout() {
+    // Centred the first time it shows as a frame; later wherever it was left.
+    function placeAbout() {
         const {about} = zovryn;
-        about.hidden = false;
+        if (about.hidden || zovryn.touch.on) // a sheet has its place
+            return;
         if (!aboutPlaced) {
-            // Centred the first time; later wherever it was left.
             aboutPlaced = true;
             about.style.left = (document.documentElement.clientWidth - about.offsetWidth * scale) / 2 + "px";
             about.style.top = (window.innerHeight - about.offsetHeight * scale) / 2 + "px";
         }
         keepInside(about);
-        focus(about);
+    }
+
+    function showAbout() {
+        zovryn.about.hidden = false;
+        placeAbout();
+        focus(zovryn.about);
         updateDefault();
     }
 
@@ -176,7 +195,7 @@
     }
 
     zovryn.windows = {
-        layout, keepInside, bringToFront, inFront, focus, windowOf, focused, buildBattle, buildAbout, dragBy,
+        layout, coarse, keepInside, bringToFront, inFront, focus, windowOf, focused, buildBattle, buildAbout, dragBy,
         showAbout, hideAbout, showPaneOf, defaultButton, enterPressesDefault,
     };
 })();
