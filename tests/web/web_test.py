@@ -406,7 +406,7 @@ class Phone(BrowserTest):
 
     def test_a_duel_by_touch_at_a_phones_viewport(self):
         page = self.start()
-        self.assertAlmostEqual(page.rect("comp_log")[0] + page.rect("comp_log")[2], 390, delta=0.6)
+        self.assertTrue(page.js("return document.documentElement.classList.contains('touch')"), "the touch layout")
         model = reference_duel.Game()
         for row in transcript()[:6]:
             for selector in ("udar", "zahist"):
@@ -433,6 +433,180 @@ class Phone(BrowserTest):
         page.screenshot("web-phone-about-box.png")
         page.tap("OKButton")
         self.assertFalse(page.shown("AboutBox"))
+
+
+# Touch screens: phones upright and on their side, a small phone, a tablet.
+TOUCH = [(390, 844, 3), (360, 640, 3), (844, 390, 3), (820, 1180, 2)]
+# Every control a player taps to act, every other control that takes the
+# focus, and the text of both windows, as rendered: sizes in CSS px, scaled by
+# any transform on the way.
+MEASURE = """
+const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden"
+    && !e.closest("[hidden]");
+const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+const name = (e) => e.id || (e.closest("[id]").id + " " + e.tagName.toLowerCase());
+const windows = [...document.querySelectorAll(".window")].filter(shown);
+const inWindows = (selector) => windows.flatMap((w) => [...w.querySelectorAll(selector)]).filter(shown);
+const taps = inWindows("button, [role=menuitem], [role=combobox], [role=option]");
+const others = inWindows("textarea, input, [tabindex]").filter((e) => !taps.includes(e) && e.tabIndex >= 0);
+const found = {small: [], tiny: [], overlapping: [], text: [], outside: [],
+               scrolls: document.documentElement.scrollWidth > innerWidth};
+for (const e of taps) {
+    const [x, y, w, h] = box(e);
+    if (w < 44 || h < 44)
+        found.small.push([name(e), Math.round(w), Math.round(h)]);
+    if (x < 0 || x + w > innerWidth + 0.5)
+        found.outside.push(name(e));
+}
+for (const e of others) {
+    const [, , w, h] = box(e);
+    if (w < 24 || h < 24)
+        found.tiny.push([name(e), Math.round(w), Math.round(h)]);
+}
+// An open list or menu lies over the window: only targets side by side count.
+const layer = (e) => e.closest(".list, .menu, .frame") || e.closest(".window");
+taps.forEach((a, i) => taps.slice(i + 1).forEach((b) => {
+    const [ax, ay, aw, ah] = box(a), [bx, by, bw, bh] = box(b);
+    if (layer(a) === layer(b) && !a.contains(b) && !b.contains(a) && ax < bx + bw - 0.5 && bx < ax + aw - 0.5 && ay < by + bh - 0.5
+        && by < ay + ah - 0.5)
+        found.overlapping.push([name(a), name(b)]);
+}));
+// The fields, labels and lines at 16 px, anything else at 12.
+const scaled = (e) => { const w = e.closest(".window"); return w.getBoundingClientRect().width / w.offsetWidth; };
+const read = inWindows("*").filter((e) => [...e.childNodes].some((n) => n.nodeType === 3 && n.data.trim())
+                                       || (e.matches("textarea") && e.value.trim()));
+for (const e of read) {
+    const size = parseFloat(getComputedStyle(e).fontSize) * scaled(e);
+    const kind = (e.closest("[data-kind]") || {dataset: {}}).dataset.kind;
+    const least = ["label", "edit", "text_pane", "drop_down_list", "group_box"].includes(kind) ? 16 : 12;
+    if (size < least - 0.01)
+        found.text.push([name(e), Math.round(size * 10) / 10]);
+}
+return found;
+"""
+# What a turn needs, on one phone screen under its browser's bars.
+TURN = ["udar", "zahist", "Ok", "health_user_boi_text", "health_comp_boi_text", "user_log", "comp_log"]
+
+
+def emulate(page, width, height, ratio, touch=True):
+    """The viewport of a touch screen, or of a desktop with a mouse, as a rotation or a resize makes it."""
+    angle = 0 if height >= width else 90
+    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch,
+        "screenOrientation": {"type": "portraitPrimary" if angle == 0 else "landscapePrimary", "angle": angle}})
+    page.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+
+def laid_out(page, width, touch):
+    page.browser.wait(lambda d: page.js("return innerWidth === arguments[0] && "
+                                        "document.documentElement.classList.contains('touch') === arguments[1]",
+                                        width, touch), what=f"the {'touch' if touch else 'desktop'} layout at {width}")
+
+
+def states(page, press):
+    """Each state a player can tap or click the windows into, named, in turn."""
+    first = page.fields()
+    press("Ok")  # nothing chosen: the longest lines the duel writes
+    page.browser.wait(lambda d: page.fields() != first, what="the reminder")
+    yield "the battle window"
+    for top in ("N1", "N3"):
+        press(top)
+        page.browser.wait(lambda d: page.shown(top + "_menu"), what=f"{top}'s menu")
+        yield f"{top}'s menu"
+        press(top)
+    for selector in ("udar", "zahist"):
+        press(selector)
+        page.browser.wait(lambda d: page.shown(selector + "_list"), what=f"{selector}'s list")
+        yield f"{selector}'s list"
+        press(selector)
+    press("N3")
+    press("N4")
+    page.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
+    yield "the About box"
+    for button in ("Button2", "Button3", "Button5", "Button1"):
+        press(button)
+        yield f"the About box on {button}'s pane"
+
+
+class TouchLayout(BrowserTest):
+    """The touch layout at phones' and a tablet's sizes, reached by taps."""
+
+    def measure(self, page, what):
+        found = page.js(MEASURE)
+        self.assertEqual({k: v for k, v in found.items() if v}, {}, what)
+
+    def test_targets_and_text_in_every_state_at_four_touch_viewports(self):
+        for width, height, ratio in TOUCH:
+            with self.subTest(f"{width}×{height}"):
+                emulate(self.page, width, height, ratio)
+                page = self.start()
+                self.assertTrue(page.js("return matchMedia('(pointer: coarse)').matches"))
+                for state in states(page, page.tap):
+                    self.measure(page, f"{state} at {width}×{height}")
+                    if state == "the battle window":
+                        page.screenshot(f"web-touch-{width}x{height}-battle-window.png")
+                        if (width, height) == (390, 844):
+                            low = {n: page.rect(n)[1] + page.rect(n)[3] for n in TURN}
+                            self.assertEqual({n: b for n, b in low.items() if b > 740}, {}, "below the fold")
+                    if state == "the About box on Button5's pane":
+                        x, y, w, h = page.rect("AboutBox")
+                        self.assertEqual((x, y, w, h), (0, 0, width, height), "the sheet is the screen")
+                        page.screenshot(f"web-touch-{width}x{height}-about-sheet.png")
+                        # The long pane scrolls under a finger, where it is longer than the screen.
+                        if not page.js("const e = document.getElementById('thanks');"
+                                       "return e.scrollHeight > e.clientHeight"):
+                            continue
+                        px, py, pw, ph = page.rect("thanks")
+                        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+                        swipe = ActionBuilder(page.d, mouse=finger)
+                        swipe.pointer_action.move_to_location(int(px + pw / 2), int(py + ph * 0.8)).pointer_down()
+                        swipe.pointer_action.move_to_location(int(px + pw / 2), int(py + ph * 0.2)).pause(0.3)
+                        swipe.pointer_action.pointer_up()
+                        swipe.perform()
+                        page.browser.wait(lambda d: page.js("return document.getElementById('thanks').scrollTop") > 0,
+                                          what="the pane to scroll")
+
+    def test_rotation_and_resizing_switch_the_layout_and_lose_nothing(self):
+        emulate(self.page, 390, 844, 3)
+        page = self.start()
+        page.choose("udar", "В пах!", by=page.tap)
+        page.tap("Ok")
+        fields = page.fields()
+        page.tap("user_log")
+        page.tap("N3")
+        page.tap("N4")
+        page.tap("Button3")
+        kept = lambda: (page.fields(), page.el("udar").text, page.el("zahist").text, page.focused(),
+                        page.shown("AboutBox"), [p for p in ("game", "help", "thanks", "avtor") if page.shown(p)])
+        before = kept()
+        self.assertEqual(before, (fields, "В пах!", "", "Button3", True, ["help"]))
+        emulate(page, 844, 390, 3)
+        laid_out(page, 844, True)
+        self.assertEqual(kept(), before, "turned on its side")
+        self.assertEqual(page.rect("AboutBox"), [0, 0, 844, 390])
+        page.tap("OKButton")
+        self.assertEqual(page.focused(), "user_log", "the battle window's focus kept")
+        # An open list or menu closes, as a desktop closes one when its window moves.
+        page.tap("zahist")
+        page.browser.wait(lambda d: page.shown("zahist_list"), what="zahist's list")
+        emulate(page, 390, 844, 3)
+        laid_out(page, 390, True)
+        self.assertEqual((page.shown("zahist_list"), page.focused()), (False, "zahist"))
+        page.tap("N1")
+        emulate(page, 844, 390, 3)
+        laid_out(page, 844, True)
+        self.assertEqual((page.shown("N1_menu"), page.focused()), (False, "zahist"))
+        # A desktop's window: the form's own places at its width, the touch
+        # layout when it is too narrow to read, and the form's places again.
+        table = forms()["index"]
+        for width, touch in ((1280, False), (500, True), (1280, False)):
+            emulate(page, width, 800, 1, touch=False)
+            laid_out(page, width, touch)
+            self.assertEqual(kept()[:3], before[:3], f"at {width}")
+            if not touch:
+                for c in table["controls"]:
+                    self.assertEqual(page.rect(c["name"]), [c["x"], 19 + c["y"], c["width"], c["height"]], c["name"])
+        self.assertEqual(page.focused(), "zahist")
 
 
 # What this Chromium plays first, and the script that makes a format undecodable
@@ -524,7 +698,7 @@ class Formats(BrowserTest):
 
 
 AXE = SOURCE / "tests/web/axe/node_modules/axe-core/axe.min.js"  # installed by the set-up from the lock file
-WCAG = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
+RULES = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
 # The role a front end's control has for assistive technology, by the forms' kind.
 ROLES = {"edit": "textbox", "text_pane": "textbox", "drop_down_list": "combobox", "push_button": "button",
          "group_box": "group"}
@@ -536,23 +710,17 @@ class Accessibility(BrowserTest):
             page.js(AXE.read_text(encoding="utf-8"))
         found = page.js("return axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}})"
                         ".then((r) => r.violations.map((v) => [v.id, v.impact, v.nodes.map((n) => n.target.join(' '))]))",
-                        WCAG)
-        self.assertEqual(found, [], f"{what}: WCAG 2.1 A and AA violations")
+                        RULES)
+        self.assertEqual(found, [], f"{what}: WCAG 2.2 A and AA and best-practice violations")
 
-    def test_no_violations_in_the_window_the_about_box_a_menu_and_a_list(self):
-        page = self.start()
-        self.audit(page, "the battle window")
-        page.click("udar")
-        self.browser.wait(lambda d: page.shown("udar_list"), what="udar's list")
-        self.audit(page, "an open list")
-        page.keys(Keys.ESCAPE)
-        page.click("N1")
-        self.browser.wait(lambda d: page.js("return !!document.querySelector('[role=menu]:not([hidden])')"),
-                          what="the open menu")
-        self.audit(page, "an open menu")
-        page.keys(Keys.ESCAPE, Keys.ESCAPE, Keys.F1)
-        self.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
-        self.audit(page, "the About box")
+    def test_no_violations_in_any_state_by_touch_and_with_a_mouse(self):
+        for width, height, ratio in TOUCH + [(1280, 800, 1)]:
+            touch = width != 1280
+            with self.subTest(f"{width}×{height}"):
+                emulate(self.page, width, height, ratio, touch=touch)
+                page = self.start()
+                for state in states(page, page.tap if touch else page.click):
+                    self.audit(page, f"{state} at {width}×{height}")
 
     def tree(self, page):
         """Each element's (role, name) in Chromium's accessibility tree, by its id."""
