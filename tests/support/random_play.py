@@ -228,11 +228,12 @@ class Model:
 
 class WebModel(Model):
     """The page: a menu bar of its own, lists that choose as their highlight
-    moves, the About box a frame dragged by its caption inside the viewport."""
+    moves, the About box a frame dragged by its caption inside the viewport;
+    on a touch screen, a sheet the screen's size, and a phone that turns."""
 
-    def __init__(self, viewport, scale, touch=False):
+    def __init__(self, viewport, touch=False):
         super().__init__()
-        self.viewport, self.scale, self.touch = viewport, scale, touch
+        self.viewport, self.touch = viewport, touch
 
     def expected(self):
         state = super().expected()
@@ -249,9 +250,21 @@ class WebModel(Model):
 
     def learn(self, geometry):
         super().learn(geometry)
-        if self.about and self.about_at is None:  # centred the first time it shows
+        if self.touch:
+            self.about_at = (0, 0)  # the sheet covers the screen
+        elif self.about and self.about_at is None:  # centred the first time it shows
             w, h = self.geometry["about_size"]
             self.about_at = self.keep_inside(((self.viewport[0] - w) / 2, (self.viewport[1] - h) / 2))
+
+    def rotate(self):
+        """The phone turned: what is open over the windows closes, as a
+        desktop closes it when its window moves; nothing else changes."""
+        self.viewport = self.viewport[::-1]
+        self.close_popups()
+
+    def swipe(self):
+        """A finger's pan on the battle window, begun on a label or a frame: it
+        scrolls the page, and only scrolls it."""
 
     # -- keys
     def key(self, key):
@@ -458,17 +471,18 @@ class Dice:
     KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
             "Space", "Escape", "F1", "F2", "F2"]
 
-    def __init__(self, seed, targets, keys=None, drags=False):
+    def __init__(self, seed, targets, keys=None, drags=False, turns=False):
         self.random = random.Random(seed)
         self.targets = targets  # targets(model) -> [(target, rectangle, rectangles in front of it)]
         self.keys = keys or self.KEYS
-        self.drags = drags
+        self.drags = drags  # the About box is dragged by its caption
+        self.turns = turns  # a phone: it turns, and a finger pans the page from a label or a frame
         self.last_click = None
 
-    def point(self, rect, covered):
+    def point(self, rect, covered, clear=3):
         """A point inside the rectangle, a little off its edges, that nothing in
-        front covers or comes within 3 px of (a finger's touch is an area), and
-        not where the last click was: the player never double-clicks."""
+        front covers or comes within `clear` px of (a finger's touch is an
+        area), and not where the last click was: the player never double-clicks."""
         x, y, w, h = rect
         near = self.last_click
         for _ in range(12):
@@ -477,7 +491,8 @@ class Dice:
             px = round(x + 3 + self.random.random() * max(0, w - 6))
             py = round(y + 3 + self.random.random() * max(0, h - 6))
             if inside(rect, (px - 3, py - 3)) and inside(rect, (px + 3, py + 3)) and \
-                    not any(inside((r[0] - 3, r[1] - 3, r[2] + 6, r[3] + 6), (px, py)) for r in covered) and \
+                    not any(inside((r[0] - clear, r[1] - clear, r[2] + 2 * clear, r[3] + 2 * clear), (px, py))
+                            for r in covered) and \
                     not (near and abs(px - near[0]) <= 8 and abs(py - near[1]) <= 8):
                 self.last_click = (px, py)
                 return px, py
@@ -485,9 +500,27 @@ class Dice:
 
     def action(self, model):
         roll = self.random.random()
+        if self.turns and roll >= 0.985:
+            return {"kind": "rotate"}
         if roll < 0.45 or not model.clicks_now():
             return {"kind": "key", "key": self.random.choice(model.keys_now(self.keys))}
         reachable = self.targets(model)
+        if self.turns and roll < 0.5 and model.front == "index" and not model.list and not model.menu:
+            frames = [t for t in reachable if t[0][0] == "static" and t[0][1][0] == "index"]
+            while frames:
+                target, rect, covered = self.random.choice(frames)
+                # Well clear of the controls, which a finger near them would reach.
+                at = self.point(rect, covered + [r for t, r, _ in reachable if t[0] != "static"], clear=16)
+                if at:
+                    # Up or down, the finger staying on the screen.
+                    to = min(max(5, at[1] + self.random.choice([-1, 1]) * self.random.randint(80, 300)),
+                             model.viewport[1] - 5)
+                    return {"kind": "swipe", "target": target, "at": at, "by": (0, to - at[1])}
+                frames = [f for f in frames if f[0] != target]
+        # A finger's tap near a control goes to the control (the browser's touch
+        # adjustment), so taps aim at what takes them, never at labels and frames.
+        if model.touch:
+            reachable = [t for t in reachable if t[0][0] != "static"]
         if self.drags and model.about and roll < 0.5:
             for target, rect, covered in reachable:
                 if target[0] == "caption":
@@ -546,10 +579,12 @@ class CueClock:
 def describe(action):
     if action["kind"] == "key":
         return action["key"]
+    if action["kind"] == "rotate":
+        return "rotate"
     target = action["target"]
     name = target[1] if not isinstance(target[1], tuple) else "%s[%s]" % target[1]
     text = f"{action['kind']} {target[0]} {name} at {action['at'][0]:g},{action['at'][1]:g}"
-    if action["kind"] == "drag":
+    if action["kind"] in ("drag", "swipe"):
         text += " by %d,%d" % tuple(action["by"])
     return text
 
@@ -586,6 +621,10 @@ def act(model, action):
         model.key(action["key"])
     elif action["kind"] == "drag":
         model.drag(action["by"])
+    elif action["kind"] == "rotate":
+        model.rotate()
+    elif action["kind"] == "swipe":
+        model.swipe()
     else:
         model.click(action["target"])
 

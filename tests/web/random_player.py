@@ -5,10 +5,12 @@ Chromium's own input pipeline (DevTools protocol input events on a pipe of its
 own), the page's whole state read in one script after each action and compared
 with the shared model.
 
-    random_player.py SITE [ACTIONS [SEED]] [--phone] [--until N]
+    random_player.py SITE [ACTIONS [SEED]] [--phone | --landscape] [--until N]
 
---phone plays at a phone's viewport with taps; --until stops after N actions of
-the run, which is how a mismatch's replay command stops where it was found.
+--phone plays at a phone's viewport with taps, upright, and turns the phone now
+and then; --landscape the same, starting on its side; --until stops after N
+actions of the run, which is how a mismatch's replay command stops where it was
+found.
 
 The cues are seen from outside the page's code: a script the test adds before
 the page loads wraps Web Audio's start, and names each started buffer by the
@@ -27,7 +29,7 @@ from devtools import Chromium
 
 SEED, ACTIONS = 20261217, 2500
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
-DESKTOP, PHONE = (1280, 800), (390, 844)
+DESKTOP, PHONE, LANDSCAPE = (1280, 800), (390, 844), (844, 390)
 
 # Added before the page's own scripts run: it sees what Web Audio is asked to
 # start and counts the clicks the browser delivers, nothing more.
@@ -54,24 +56,35 @@ OBSERVER = """
         return start.apply(this, args);
     };
     addEventListener("click", () => { seen.clicks += 1; }, true);
+    // A finger lifted: pointerup, or pointercancel where the browser took its move for a pan.
     addEventListener("pointerup", () => { seen.ups += 1; }, true);
+    addEventListener("pointercancel", () => { seen.ups += 1; }, true);
     Object.defineProperty(window, "zovrynRandomPlayer", {value: seen});
 })();
 """
 
 # One read of everything the model checks, after the clicks an action gives.
 STATE = """
-async (clicks, ups, framed, FIELDS, PANES) => {
+async (clicks, ups, framed, width, FIELDS, PANES) => {
     // A finger's input comes in after the protocol has answered: until the
     // browser has delivered what the action gives, with a limit.
     const seen = window.zovrynRandomPlayer;
     const limit = performance.now() + 10000;
-    while ((seen.clicks < clicks || seen.ups < ups) && performance.now() < limit)
+    // A rotation is in once the page has the new width.
+    while ((seen.clicks < clicks || seen.ups < ups || innerWidth !== width) && performance.now() < limit)
         await new Promise((done) => setTimeout(done, 1));
     // A touch is hit-tested against the last frame drawn: what the action
     // moved is drawn before the next finger comes down.
     if (framed)
         await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    // A key's scroll of the page is smooth, and a touch's target is where it
+    // ends: the page is read once it has stood still for two frames.
+    for (let last = null, still = 0; framed && still < 2 && performance.now() < limit;) {
+        await new Promise((done) => requestAnimationFrame(done));
+        const at = scrollX + "," + scrollY;
+        still = at === last ? still + 1 : 0;
+        last = at;
+    }
     const $ = (id) => document.getElementById(id);
     const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
     const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
@@ -105,6 +118,11 @@ async (clicks, ups, framed, FIELDS, PANES) => {
     state.menu = hot || shownMenu ? {hot: hot ? hot.id : null, open: shownMenu ? shownMenu.id : null} : null;
     const g = state.geometry;
     g.battle = rect($("index"));
+    g.viewport = [innerWidth, innerHeight];
+    g.touch = document.documentElement.classList.contains("touch");
+    // Where each shown control of both windows is, as laid out now.
+    g.rects = Object.fromEntries([...document.querySelectorAll(".window [data-kind]")]
+        .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, rect(e)]));
     g.tops = Object.fromEntries(tops.map((t) => [t.id, rect(t)]));
     g.client = rect($("index").querySelector(".client") || $("Health_user_text").offsetParent);
     if (open) {
@@ -151,29 +169,38 @@ def forms_of(site):
 class PageDriver:
     """The page in headless Chromium, driven by protocol input events."""
 
-    def __init__(self, site, phone, env):
+    def __init__(self, site, size, phone, env):
         self.site, self.phone = site, phone
         self.server = Server(site)
-        size = PHONE if phone else DESKTOP
         self.browser = Chromium(*size, env=env)
-        self.viewport = size
         self.clicks = self.ups = 0  # what the page should have been given so far
         self.touched = 0.0
         page = self.browser.page
         page("Page.enable")
         page("Page.addScriptToEvaluateOnNewDocument", source=OBSERVER)
-        # The viewport exactly the size played at, whatever the headless window's frame takes.
-        page("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
-             deviceScaleFactor=3 if phone else 1, mobile=phone)
+        self.emulate(size)
         if phone:
             page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # A cue by its file's name, in any of the site's formats.
         self.stems = {Path(file).stem: cue for cue, file in CUE_FILES.items()}
         self.durations = random_play.cue_durations(Path(site) / "sounds", CUE_FILES)
 
+    def emulate(self, size):
+        """The viewport exactly the size played at, whatever the headless
+        window's frame takes; a phone turned as its size says."""
+        self.viewport = size
+        extra = {}
+        if self.phone:
+            upright = size[1] >= size[0]
+            extra["screenOrientation"] = {"type": "portraitPrimary" if upright else "landscapePrimary",
+                                          "angle": 0 if upright else 90}
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
+                          deviceScaleFactor=3 if self.phone else 1, mobile=self.phone, **extra)
+
     def read(self):
         state = self.browser.evaluate(
-            f"({STATE})({self.clicks}, {self.ups}, {json.dumps(self.phone)}, {json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
+            f"({STATE})({self.clicks}, {self.ups}, {json.dumps(self.phone)}, {self.viewport[0]}, "
+            f"{json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
         state["cues"] = [(self.stems.get(Path(s["file"]).stem, f"a buffer from «{s['file']}»"), s["at"])
                          for s in state["cues"]]
         return state
@@ -269,9 +296,12 @@ class PageDriver:
             (self.click if kind == "click" else self.tap)(action["at"])
             self.clicks += 1
             self.ups += 1
-        elif kind == "drag":
+        elif kind in ("drag", "swipe"):
             self.drag(action["at"], action["by"])
+            # A finger's drag is a pan or a drag, never a click; the page sees it lifted.
             self.ups += 1
+        elif kind == "rotate":
+            self.emulate(self.viewport[::-1])
         return self.read()
 
     def check_ended(self, shown):
@@ -285,10 +315,17 @@ class PageDriver:
         self.server.stop()
 
 
-def controls(form, origin, scale, model, over):
-    """A form's shown controls, each under the ones after it in the form."""
-    shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale, c["height"] * scale])
-             for c in form["controls"] if model.shown(c["name"])]
+def clipped(rect, viewport):
+    """The part of a rectangle on the screen, or None."""
+    x0, y0 = max(rect[0], 0), max(rect[1], 0)
+    x1, y1 = min(rect[0] + rect[2], viewport[0]), min(rect[1] + rect[3], viewport[1])
+    return [x0, y0, x1 - x0, y1 - y0] if x1 > x0 and y1 > y0 else None
+
+
+def controls(form, rects, model, over):
+    """A form's shown controls where the page has laid them out, each under the
+    ones after it in the form."""
+    shown = [(c, rects[c["name"]]) for c in form["controls"] if model.shown(c["name"]) and c["name"] in rects]
     found = []
     for n, (c, rect) in enumerate(shown):
         kind = "control" if c["name"] in random_play.WINDOW_OF else "static"
@@ -299,7 +336,7 @@ def controls(form, origin, scale, model, over):
 
 def targets(form_of, model):
     """What a click can reach now: (target, rectangle, what covers it)."""
-    g, scale = model.geometry, model.scale
+    g = model.geometry
     found = []
     battle = g["battle"]
     popups = [g[k] for k in (f"list_{model.list}",) if model.list and k in g]
@@ -319,10 +356,9 @@ def targets(form_of, model):
     over_about = popups if model.front == "AboutBox" else popups + [battle]
     for n, (name, r) in enumerate(g["tops"].items()):
         found.append((("top", n), r, over_battle))
-    found += controls(form_of["index"], g["client"][:2], scale, model, over_battle)
+    found += controls(form_of["index"], g["rects"], model, over_battle)
     if about:
-        origin = (about[0] + g["about_client"][0], about[1] + g["about_client"][1])
-        found += controls(form_of["AboutBox"], origin, scale, model, over_about)
+        found += controls(form_of["AboutBox"], g["rects"], model, over_about)
         cap, close = g["caption"], g["close"]
         closer = [about[0] + close[0], about[1] + close[1], close[2], close[3]]
         # A finger near the close box closes the box (the browser's touch
@@ -332,7 +368,13 @@ def targets(form_of, model):
         found.append((("caption", "AboutBox"), [about[0] + cap[0], about[1] + cap[1], cap[2], cap[3]],
                       over_about + [near]))
         found.append((("close", "AboutBox"), closer, over_about))
-    return found
+    # What lies off the screen is not there for a finger.
+    on_screen = []
+    for target, rect, covered in found:
+        rect = clipped(rect, g["viewport"])
+        if rect:
+            on_screen.append((target, rect, covered))
+    return on_screen
 
 
 def main():
@@ -341,6 +383,7 @@ def main():
     parser.add_argument("actions", nargs="?", type=int, default=ACTIONS)
     parser.add_argument("seed", nargs="?", type=int, default=SEED)
     parser.add_argument("--phone", action="store_true")
+    parser.add_argument("--landscape", action="store_true")
     parser.add_argument("--until", type=int, help="stop after this many actions")
     args = parser.parse_args()
     site = Path(args.site).resolve()
@@ -349,18 +392,17 @@ def main():
     driver = None
     try:
         env = dict(sound.env, PULSE_SERVER="unix:" + str(Path(sound.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
-        driver = PageDriver(site, args.phone, env)
-        scale = min(1, driver.viewport[0] / max(c["x"] + c["width"] for c in form_of["index"]["controls"]))
-        model = random_play.WebModel(driver.viewport, scale, touch=args.phone)
+        phone = args.phone or args.landscape
+        size = LANDSCAPE if args.landscape else PHONE if phone else DESKTOP
+        driver = PageDriver(site, size, phone, env)
+        model = random_play.WebModel(size, touch=phone)
         keys = random_play.Dice.KEYS + ["F10", "Alt"]
-        reach = (lambda m: targets(form_of, m)) if not args.phone else \
-            (lambda m: [t for t in targets(form_of, m) if t[0][0] != "static"])
-        # A finger's tap near a control goes to the control (the browser's touch
-        # adjustment), so taps aim at what takes them, never at labels and frames.
-        dice = random_play.Dice(args.seed, reach, keys=keys, drags=True)
+        # A sheet is not dragged; a phone turns, and its page pans.
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=keys, drags=not phone, turns=phone)
         clock = random_play.CueClock(driver.durations)
+        flag = " --landscape" if args.landscape else " --phone" if phone else ""
         replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
-                            f"{args.actions} {args.seed}{' --phone' if args.phone else ''} --until {n}")
+                            f"{args.actions} {args.seed}{flag} --until {n}")
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
     except random_play.Mismatch as mismatch:
         print(f"MISMATCH: {mismatch}")

@@ -118,8 +118,9 @@
         }
         const back = menu.before;
         menu.before = null;
+        // Given back where it was, the page not scrolled under the finger that left the menu.
         if (back && document.contains(back) && back !== document.body)
-            back.focus();
+            back.focus({preventScroll: true});
         else
             zovryn.windows.focus(zovryn.battle);
     }

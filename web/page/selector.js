@@ -25,6 +25,7 @@
             position: "absolute", left: c.x + "px", top: c.y + c.height + "px", width: c.width + "px",
         });
         let chosen = -1, hot = -1;
+        let opener = null; // the pointer whose press opened the list, until the next press
         const items = c.items.map((text, i) => {
             const item = element("div", null, text);
             item.setAttribute("role", "option");
@@ -32,7 +33,12 @@
             Object.assign(item.style, {height: c.item_height + "px", lineHeight: c.item_height + "px",
                                        paddingLeft: c.item_indent + "px"});
             item.addEventListener("pointerenter", () => light(i));
-            item.addEventListener("click", () => { choose(i); close(); });
+            item.addEventListener("click", (event) => {
+                if (opener !== null && event.pointerId === opener)
+                    return; // the press that opened the list, come up on it after it scrolled into view
+                choose(i);
+                close();
+            });
             list.append(item);
             return item;
         });
@@ -50,9 +56,24 @@
         function open() {
             zovryn.closePopups();
             list.hidden = false;
+            onScreen();
             box.setAttribute("aria-expanded", "true");
             light(chosen);
             closeOpen = close;
+        }
+        // On a touch screen the list opens above its selector where there is
+        // no room below, and otherwise the page scrolls to show it.
+        function onScreen() {
+            list.style.removeProperty("--list-top");
+            if (!document.documentElement.classList.contains("touch"))
+                return;
+            const below = list.getBoundingClientRect();
+            if (below.bottom <= window.innerHeight)
+                return;
+            if (box.getBoundingClientRect().top >= below.height)
+                list.style.setProperty("--list-top", box.offsetTop - list.offsetHeight + "px");
+            else
+                list.scrollIntoView({block: "nearest"});
         }
         function close() {
             list.hidden = true;
@@ -63,7 +84,8 @@
         box.selectorText = () => (chosen >= 0 ? c.items[chosen] : "");
         box.addEventListener("pointerdown", (event) => {
             event.preventDefault();
-            box.focus();
+            opener = event.pointerId;
+            box.focus({preventScroll: true}); // pressed where it is
             if (list.hidden)
                 open();
             else
@@ -91,7 +113,10 @@
         });
         box.addEventListener("blur", close);
         // A press on the list keeps the focus in the selector, so the list stays for the click.
-        list.addEventListener("pointerdown", (event) => event.preventDefault());
+        list.addEventListener("pointerdown", (event) => {
+            event.preventDefault();
+            opener = null;
+        });
         box.list = list;
         return box;
     }

@@ -65,8 +65,8 @@
         const last = lastFocus[win.id];
         const first = zovryn.controls[zovryn.forms[win.id].first_tab_stop];
         const target = last && last.offsetParent !== null ? last : first;
-        if (target)
-            target.focus();
+        if (target) // the page is not scrolled under a press that brought the window in front
+            target.focus({preventScroll: true});
     }
 
     function windowOf(node) {
