@@ -6,11 +6,12 @@ counted by the server (the page's and the service worker's fetches), navigation
 to the first contentful paint against a static page with the same controls and
 no script and against that page held until the game's sounds are decoded (the
 floor of a start-up that decodes them first), on the local link and on a
-phone's mobile network, and press to first sound on a null sink against a bare
-page that plays the same WAV through Web Audio on a click.
+phone's mobile network, press to first sound on a null sink against a bare
+page that plays the same WAV through Web Audio on a click, and Lighthouse's
+mobile run (the median of --audits runs).
 
-Usage: bench/web_bench.py [--runs N] [--warm-ups N] [--presses N] [--out DIR]   (after scripts/build-web,
-with tests/support and web on PYTHONPATH, as sh scripts/bench runs it)"""
+Usage: bench/web_bench.py [--runs N] [--warm-ups N] [--presses N] [--audits N] [--out DIR]   (after
+scripts/build-web, with tests/support and web on PYTHONPATH, as sh scripts/bench runs it)"""
 
 import argparse
 import datetime
@@ -30,7 +31,7 @@ SITE = ROOT / "build-web/site"
 import audio
 import serve
 from assemble_site import compressed_copies
-from browser import PHONE, Browser, Server, sound_env
+from browser import CHROMIUM, PHONE, QUIET, Browser, Server, sound_env
 from desktop import SINK, Desktop
 from intervals import ratio_interval, spread
 
@@ -229,11 +230,53 @@ def mobile(browser):
     return browser
 
 
+class Quiet(serve.Handler):
+    quiet = True
+
+
+LIGHTHOUSE = ROOT / "bench/lighthouse/node_modules/.bin/lighthouse"  # installed from its lock file by scripts/bench
+CATEGORIES = ("performance", "accessibility", "best-practices", "seo")
+
+
+def lighthouse(site, runs):
+    """Lighthouse's mobile run of the site as a static host serves it, `runs`
+    times, each in a browser of its own: each category's scores, what each
+    audit that fell short said, and the audits that could not run."""
+    httpd = serve.server(site, 0, Quiet)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{httpd.server_address[1]}/"
+    scores = {c: [] for c in CATEGORIES}
+    short, failed = {}, set()
+    try:
+        for _ in range(runs):
+            with tempfile.TemporaryDirectory(prefix="zovryn-lighthouse-") as where:
+                report = Path(where) / "report.json"
+                subprocess.run([str(LIGHTHOUSE), url, "--quiet", "--output=json", f"--output-path={report}",
+                                "--only-categories=" + ",".join(CATEGORIES),
+                                "--chrome-flags=--headless=new --no-sandbox --disable-gpu " + " ".join(QUIET)],
+                               env=dict(os.environ, CHROME_PATH=CHROMIUM), check=True, timeout=300,
+                               stdout=subprocess.DEVNULL)
+                found = json.loads(report.read_text())
+            for c in CATEGORIES:
+                scores[c].append(round(found["categories"][c]["score"] * 100))
+            for name, audit in found["audits"].items():
+                if audit.get("scoreDisplayMode") == "error":
+                    failed.add(name)
+                elif audit.get("score") is not None and audit["score"] < 1 and \
+                        audit.get("scoreDisplayMode") in ("binary", "numeric", "metricSavings"):
+                    short.setdefault(name, []).append(audit.get("displayValue") or str(audit["score"]))
+    finally:
+        httpd.shutdown()
+        httpd.server_close()
+    return scores, short, sorted(failed)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=25)
     parser.add_argument("--warm-ups", type=int, default=2)
     parser.add_argument("--presses", type=int, default=3)
+    parser.add_argument("--audits", type=int, default=5, help="Lighthouse's runs")
     parser.add_argument("--out", type=Path, default=ROOT / "bench/results")
     parser.add_argument("--site", type=Path, default=SITE)
     options = parser.parse_args()
@@ -244,6 +287,7 @@ def main():
     env = sound_env(desktop)
     browsers, monitor, server = [], None, None
     try:
+        audits = lighthouse(site, options.audits)
         answers, twice = first_visit_bytes(env, site)
         shutil.copytree(site, folder / "site")
         shutil.copyfile(ROOT / "bench/web/bare_sound.html", folder / "site/bare_sound.html")
@@ -329,12 +373,20 @@ def main():
               "", "A first visit's answers (path, who asked, coding, bytes): " + ", ".join(
                   f"{a['path']} {a['by']} {a['coding'] or '-'} {a['status']} {a['bytes'] / 1024:.1f}"
                   for a in answers)]
+    scores, short, failed = audits
+    median = lambda values: sorted(values)[len(values) // 2]
+    lines += ["", f"Lighthouse 12.2.3, mobile, {options.audits} runs, median (all runs): " + ", ".join(
+        f"{c} {median(v)} ({' '.join(map(str, v))})" for c, v in scores.items()) + ".",
+              "Audits short of full marks: " + ("; ".join(f"{n} ({', '.join(v)})" for n, v in sorted(short.items()))
+                                                or "none") + ".",
+              "Audits that could not run with this Chromium, not scored: " + (", ".join(failed) or "none") + "."]
     table = "\n".join(lines)
     print(table)
     options.out.mkdir(parents=True, exist_ok=True)
     (options.out / "web-latest.md").write_text(table + "\n")
     (options.out / "web-latest.json").write_text(json.dumps(
-        {"first_visit": answers, "fetched_twice": twice, "paint_ms": paints, "press_to_sound": sound}, indent=1))
+        {"first_visit": answers, "fetched_twice": twice, "paint_ms": paints, "press_to_sound": sound,
+         "lighthouse": {"scores": scores, "short": short, "not_run": failed}}, indent=1))
 
 
 if __name__ == "__main__":
