@@ -40,13 +40,12 @@
             e.setAttribute("aria-label", c.text);
             break;
         case "edit":
-            // One line here; the touch layout lets a long line wrap, which
-            // only a textarea can.
-            e = element("textarea", "edit");
-            e.rows = 1;
+            e = element("input", "edit");
+            e.type = "text";
             e.readOnly = c.read_only;
             e.value = c.text || "";
             e.spellcheck = false;
+            e.autocomplete = "off";
             break;
         case "drop_down_list":
             e = zovryn.selector.make(c);

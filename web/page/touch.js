@@ -154,9 +154,39 @@
             fit(field);
     }
 
+    // A line edit cannot wrap: in the touch layout a textarea stands in for
+    // each edit box, with its id, attributes and text, and gives them back.
+    const twins = new Map();
+
+    function twin(e) {
+        if (!twins.has(e)) {
+            const t = element("textarea");
+            for (const {name, value} of e.attributes)
+                if (name !== "type" && name !== "autocomplete")
+                    t.setAttribute(name, value);
+            t.rows = 1;
+            t.readOnly = e.readOnly;
+            twins.set(e, t);
+            twins.set(t, e);
+        }
+        const other = twins.get(e);
+        other.value = e.value;
+        zovryn.controls[e.id] = other;
+        return other;
+    }
+
+    function swapEdits(forms) {
+        for (const form of forms)
+            for (const c of form.controls)
+                if (c.kind === "edit" && (zovryn.controls[c.name] instanceof HTMLInputElement) === on)
+                    twin(zovryn.controls[c.name]);
+    }
+
     function move(wanted, windows) {
         on = wanted;
-        const active = document.activeElement;
+        const before = document.activeElement;
+        swapEdits(windows.map(([, form]) => form));
+        const active = twins.get(before) || before;
         document.documentElement.classList.toggle("touch", on);
         for (const [win, form] of windows) {
             const {client, order, rows} = prepare(win, form);
@@ -166,10 +196,11 @@
                 for (const e of order)
                     if (CONTAINERS.has(e.dataset.kind))
                         e.replaceChildren(...[...e.childNodes].filter((n) => n.nodeName === "SPAN"));
-                client.replaceChildren(...order);
+                client.replaceChildren(...order); // the edit boxes themselves, which the form's order holds
             }
         }
-        // Moving an element takes the focus from it; it stays where it was.
+        // Moving an element takes the focus from it; it stays where it was,
+        // on the edit box or on what stands in for it.
         if (active && active !== document.body && document.activeElement !== active && document.contains(active))
             active.focus({preventScroll: true});
     }
@@ -177,7 +208,7 @@
     // A field as tall as its wrapped lines, in the touch layout.
     function fit(field) {
         field.style.removeProperty("--fit");
-        if (on && field.dataset.kind === "edit")
+        if (on && field instanceof HTMLTextAreaElement && field.dataset.kind === "edit")
             field.style.setProperty("--fit", field.scrollHeight + field.offsetHeight - field.clientHeight + "px");
     }
 

@@ -5,7 +5,7 @@
 (function () {
     "use strict";
     const {element, buildClient} = zovryn.dom;
-    const lastFocus = {}; // by window, the control that had the focus last
+    const lastFocus = {}; // by window, the name of the control that had the focus last
     let scale = 1;
     let aboutPlaced = false;
 
@@ -62,7 +62,7 @@
     // In front, with the focus where it was last, or at its form's first tab stop.
     function focus(win) {
         bringToFront(win);
-        const last = lastFocus[win.id];
+        const last = zovryn.controls[lastFocus[win.id]];
         const first = zovryn.controls[zovryn.forms[win.id].first_tab_stop];
         const target = last && last.offsetParent !== null ? last : first;
         if (target) // the page is not scrolled under a press that brought the window in front
@@ -189,7 +189,7 @@
     function focused(target) {
         const win = windowOf(target);
         if (win && (win === zovryn.battle || win === zovryn.about) && target.dataset.tab !== undefined)
-            lastFocus[win.id] = target;
+            lastFocus[win.id] = target.id;
         if (zovryn.about)
             updateDefault();
     }
