@@ -675,6 +675,8 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
         if not wrong and cues:
             wrong = cues(model, shown)
         model.cues = []
+        if (step + 1) % 10000 == 0 and step + 1 < actions:
+            out(f"random player: {step + 1} actions so far, no mismatch")
         if wrong:
             raise Mismatch(f"seed {seed}, action {step}: {describe(action)}\n  {wrong}\n"
                            f"  expected {model.expected()}\n  shown    {shown}\n"
