@@ -42,6 +42,7 @@
     async function start() {
         const {forms, engine} = zovryn;
         document.title = forms.index.caption;
+        windows.layout(); // the touch layout's style, before anything shows
         zovryn.audio.open();
         const {face, points} = forms.index.font;
         const size = Math.round(points * 96 / 72) + "px";

@@ -10,7 +10,7 @@
     const {element} = zovryn.dom;
     const CONTAINERS = new Set(["group_box", "panel"]);
     const FIELDS = new Set(["edit", "drop_down_list"]);
-    const built = new Map(); // by window: {client, order, rows}
+    const built = new Map(); // by window: {client, order, rows, touch}
     let on = false;
 
     const top = (c) => c.y;
@@ -140,16 +140,21 @@
             return built.get(win);
         const client = win.querySelector(".client");
         const rows = blocks(form, -1, labelled(form));
-        const entry = {client, order: [...client.children], rows};
+        const entry = {client, order: [...client.children], rows, touch: false};
         built.set(win, entry);
         return entry;
     }
 
-    // Into the touch layout, or back to the forms' own places; the fields
-    // fitted again to their lines at the width they now have.
+    // Into the touch layout, or back to the forms' own places: the page's
+    // style at once (a message box may come before any window), the windows
+    // given once they are there; the fields fitted again to their lines at
+    // the width they now have.
     function apply(wanted, windows) {
-        if (wanted !== on)
-            move(wanted, windows);
+        on = wanted;
+        document.documentElement.classList.toggle("touch", on);
+        const moving = windows.filter(([win, form]) => prepare(win, form).touch !== on);
+        if (moving.length)
+            move(moving);
         for (const field of document.querySelectorAll("textarea.edit"))
             fit(field);
     }
@@ -172,31 +177,25 @@
         const other = twins.get(e);
         other.value = e.value;
         zovryn.controls[e.id] = other;
-        return other;
     }
 
-    function swapEdits(forms) {
-        for (const form of forms)
+    function move(windows) {
+        const before = document.activeElement;
+        for (const [, form] of windows)
             for (const c of form.controls)
                 if (c.kind === "edit" && (zovryn.controls[c.name] instanceof HTMLInputElement) === on)
                     twin(zovryn.controls[c.name]);
-    }
-
-    function move(wanted, windows) {
-        on = wanted;
-        const before = document.activeElement;
-        swapEdits(windows.map(([, form]) => form));
         const active = twins.get(before) || before;
-        document.documentElement.classList.toggle("touch", on);
         for (const [win, form] of windows) {
-            const {client, order, rows} = prepare(win, form);
+            const entry = prepare(win, form);
+            entry.touch = on;
             if (on) {
-                client.replaceChildren(...make(rows, zovryn.controls));
+                entry.client.replaceChildren(...make(entry.rows, zovryn.controls));
             } else {
-                for (const e of order)
+                for (const e of entry.order)
                     if (CONTAINERS.has(e.dataset.kind))
                         e.replaceChildren(...[...e.childNodes].filter((n) => n.nodeName === "SPAN"));
-                client.replaceChildren(...order); // the edit boxes themselves, which the form's order holds
+                entry.client.replaceChildren(...entry.order); // the edit boxes themselves, which the form's order holds
             }
         }
         // Moving an element takes the focus from it; it stays where it was,

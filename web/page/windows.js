@@ -27,8 +27,7 @@
         if (laidOut && (laidOut.width !== window.innerWidth || laidOut.touch !== touch))
             zovryn.closePopups();
         laidOut = {width: window.innerWidth, touch};
-        if (battle && about)
-            zovryn.touch.apply(touch, [[battle, forms.index], [about, forms.AboutBox]]);
+        zovryn.touch.apply(touch, battle && about ? [[battle, forms.index], [about, forms.AboutBox]] : []);
         const width = document.documentElement.clientWidth;
         scale = touch ? 1 : Math.min(1, width / reach(forms.index));
         if (battle) {
