@@ -664,6 +664,16 @@ class StartUp(BrowserTest):
                 page.click("message_ok")
                 self.assertTrue(page.shown("ended"))
 
+    def test_on_a_touch_screen_the_message_reads_at_16_px_and_takes_a_finger(self):
+        emulate(self.page, 390, 844, 3)
+        page = self.page.open(self.server.url + next(iter(self.faults)) + "/")
+        self.assertTrue(page.shown("message"))
+        self.assertEqual(page.js("return getComputedStyle(document.getElementById('message_text')).fontSize"), "16px")
+        _, _, w, h = page.rect("message_ok")
+        self.assertTrue(w >= 44 and h >= 44, (w, h))
+        page.tap("message_ok")
+        self.assertTrue(page.shown("ended"))
+
 
 class Formats(BrowserTest):
     def setUp(self):
