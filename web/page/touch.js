@@ -155,8 +155,7 @@
         const moving = windows.filter(([win, form]) => prepare(win, form).touch !== on);
         if (moving.length)
             move(moving);
-        for (const field of document.querySelectorAll("textarea.edit"))
-            fit(field);
+        fit(...document.querySelectorAll("textarea.edit"));
     }
 
     // A line edit cannot wrap: in the touch layout a textarea stands in for
@@ -204,11 +203,16 @@
             active.focus({preventScroll: true});
     }
 
-    // A field as tall as its wrapped lines, in the touch layout.
-    function fit(field) {
-        field.style.removeProperty("--fit");
-        if (on && field instanceof HTMLTextAreaElement && field.dataset.kind === "edit")
-            field.style.setProperty("--fit", field.scrollHeight + field.offsetHeight - field.clientHeight + "px");
+    // Fields as tall as their wrapped lines, in the touch layout: all measured
+    // in one layout of the page, then all set.
+    function fit(...fields) {
+        const edits = fields.filter((f) => f instanceof HTMLTextAreaElement && f.dataset.kind === "edit");
+        for (const f of edits)
+            f.style.removeProperty("--fit");
+        if (!on)
+            return;
+        const heights = edits.map((f) => f.scrollHeight + f.offsetHeight - f.clientHeight);
+        edits.forEach((f, i) => f.style.setProperty("--fit", heights[i] + "px"));
     }
 
     zovryn.touch = {
