@@ -55,7 +55,10 @@ OBSERVER = """
         seen.starts.push({file: url.slice(url.lastIndexOf("/") + 1), at: this.context.currentTime});
         return start.apply(this, args);
     };
-    addEventListener("click", () => { seen.clicks += 1; }, true);
+    // A pointer's clicks only: a key's click on a button (detail 0) is no
+    // click the driver waits for, and counting it would let a read come
+    // before a later tap's click.
+    addEventListener("click", (event) => { if (event.detail > 0) seen.clicks += 1; }, true);
     // A finger lifted: pointerup, or pointercancel where the browser took its move for a pan.
     addEventListener("pointerup", () => { seen.ups += 1; }, true);
     addEventListener("pointercancel", () => { seen.ups += 1; }, true);
