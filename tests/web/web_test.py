@@ -421,6 +421,13 @@ class Phone(BrowserTest):
         for _ in range(2):
             model.press(page.el("udar").text, page.el("zahist").text)
         page.wait_fields([model.f[f] for f in FIELDS], "two quick taps")
+        # Space held on the button just tapped presses it when it comes up,
+        # though the tap's pressed look ends while it is down.
+        page.tap("Ok")
+        ActionChains(page.d).key_down(Keys.SPACE).pause(0.3).key_up(Keys.SPACE).perform()
+        for _ in range(2):
+            model.press(page.el("udar").text, page.el("zahist").text)
+        page.wait_fields([model.f[f] for f in FIELDS], "a tap, then Space held")
         self.assertEqual(page.js("return visualViewport.scale"), 1)
         self.assertEqual(page.js("return getComputedStyle(document.body).touchAction"), "manipulation")
         page.screenshot("web-phone-battle-window.png")

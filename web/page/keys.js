@@ -6,6 +6,7 @@
     "use strict";
     const {menuBar, windows, selector} = zovryn;
     let altAlone = false;
+    let spaceOn = null; // the button Space went down on, pressed when it comes up there
 
     // A shortcut of the table names its key as the DOM's KeyboardEvent.code does.
     function matches(shortcut, event) {
@@ -51,6 +52,18 @@
                 stops[next].focus();
             return;
         }
+        // Space presses the focused button when it comes up, as the browser's
+        // own would, but not lost when a finger's tap on the button has just
+        // ended its pressed look between the key's down and up.
+        if (event.key === " " && document.activeElement instanceof HTMLButtonElement
+            && document.activeElement.classList.contains("push")) {
+            event.preventDefault();
+            if (!event.repeat) {
+                spaceOn = document.activeElement;
+                spaceOn.classList.add("pressed");
+            }
+            return;
+        }
         if (event.key === "Enter" && win === zovryn.about && windows.enterPressesDefault(document.activeElement)) {
             event.preventDefault();
             windows.defaultButton().click();
@@ -64,6 +77,15 @@
     }
 
     function up(event) {
+        if (event.key === " " && spaceOn) {
+            const button = spaceOn;
+            spaceOn = null;
+            button.classList.remove("pressed");
+            if (button === document.activeElement) {
+                event.preventDefault();
+                button.click();
+            }
+        }
         if (event.key === "Alt" && altAlone && !zovryn.messageBox.shown) {
             event.preventDefault();
             toggleMenu();
