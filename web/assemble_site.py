@@ -207,7 +207,7 @@ def main():
     # The style and the fonts in the page too, and the sounds' format chosen in
     # its head: the first paint waits for the page and one round of requests,
     # the four sounds, asked for at the page's start.
-    fill["@PAGE_CSS@"] = filled(web / "page.css")
+    fill["@PAGE_CSS@"] = filled(web / "page.css") + filled(web / "page_touch.css")
     fill["@SOUNDS@"] = json.dumps(sounds)
     fill["@SOUND_FORMATS@"] = json.dumps([[kind, extension] for kind, extension, _ in SOUND_FORMATS])
     (site / "index.html").write_text(filled(web / "index.html"), encoding="utf-8")

@@ -127,7 +127,6 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     g.rects = Object.fromEntries([...document.querySelectorAll(".window [data-kind]")]
         .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, rect(e)]));
     g.tops = Object.fromEntries(tops.map((t) => [t.id, rect(t)]));
-    g.client = rect($("index").querySelector(".client") || $("Health_user_text").offsetParent);
     if (open) {
         g["list_" + open] = rect($(open + "_list"));
         g["items_" + open] = [...$(open + "_list").children].map(rect);
@@ -138,11 +137,10 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
         g["entries_" + shownMenu.id] = [...popup.children].map(rect);
     }
     if (state.about) {
-        const frame = rect(about), client = rect(about.querySelector(".caption").nextElementSibling);
+        const frame = rect(about);
         const caption = rect(about.querySelector(".caption")), closer = rect(about.querySelector(".caption > button"));
         state.about_at = [frame[0], frame[1]];
         g.about_size = [frame[2], frame[3]];
-        g.about_client = [client[0] - frame[0], client[1] - frame[1]];
         g.caption = [caption[0] - frame[0], caption[1] - frame[1], closer[0] - caption[0], caption[3]];
         g.close = [closer[0] - frame[0], closer[1] - frame[1], closer[2], closer[3]];
     } else {
