@@ -48,8 +48,8 @@ SOUND_FORMATS = (
 # What a static host sends compressed: the text files, and the engine were it a file of its own.
 COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
 # The page's rooms, in the order they are joined: each uses only those before it.
-ROOMS = ("page.js", "lifecycle.js", "forms.js", "selector.js", "menu_bar.js", "touch.js", "windows.js", "message_box.js",
-         "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
+ROOMS = ("page.js", "lifecycle.js", "forms.js", "labels.js", "selector.js", "menu_bar.js", "touch.js", "windows.js",
+         "message_box.js", "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
 
 class SiteError(Exception):

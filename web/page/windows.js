@@ -38,6 +38,15 @@
             about.style.transform = scale < 1 ? `scale(${scale})` : "";
             placeAbout();
         }
+        fitLabels();
+    }
+
+    function fitLabels() {
+        const {battle, about, forms} = zovryn;
+        if (battle)
+            zovryn.labels.fit(battle, forms.index);
+        if (about)
+            zovryn.labels.fit(about, forms.AboutBox);
     }
 
     function keepInside(frame) {
@@ -148,6 +157,7 @@
 
     function showAbout() {
         zovryn.about.hidden = false;
+        fitLabels();
         placeAbout();
         focus(zovryn.about);
         updateDefault();
