@@ -3,6 +3,9 @@
 for the browser's tests and the benchmark. Runs under Debian's Python, which
 has Selenium."""
 
+import http.server
+import io
+import os
 import shutil
 import tempfile
 import threading
@@ -30,18 +33,38 @@ PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touc
 
 class Handler(serve.Handler):
     quiet = True
+    inject = None  # a script put first in the page, before any of its own
 
     def end_headers(self):
         # Every visit is a first one unless the service worker keeps the files.
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
+    def send_head(self):
+        path = http.server.SimpleHTTPRequestHandler.translate_path(self, self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if self.inject is None or not path.endswith("/index.html") or not os.path.isfile(path):
+            return super().send_head()
+        # The page's own copy, uncompressed, with the script at the head of its head.
+        text = Path(path).read_text(encoding="utf-8")
+        at = text.index("<head>") + len("<head>")
+        body = (text[:at] + "\n<script>" + self.inject + "</script>" + text[at:]).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
+
 
 class Server:
-    """Serves a folder on 127.0.0.1 until stopped."""
+    """Serves a folder on 127.0.0.1 until stopped; with `inject`, a script
+    first in the page, as a browser's driver would add it before the page's
+    own, in any engine."""
 
-    def __init__(self, folder, port=0):
-        self.httpd = serve.server(folder, port, Handler)
+    def __init__(self, folder, port=0, inject=None):
+        handler = type("Handler", (Handler,), {"inject": inject}) if inject else Handler
+        self.httpd = serve.server(folder, port, handler)
         self.port = self.httpd.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

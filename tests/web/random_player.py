@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The browser's random player: seeded mouse, touch and key input through
-Chromium's own input pipeline (DevTools protocol input events on a pipe of its
-own), the page's whole state read in one script after each action and compared
-with the shared model.
+the browser's own input, the page's whole state read in one script after each
+action and compared with the shared model. In Chromium the input goes in by
+DevTools protocol events on a pipe of its own; in WebKit and Firefox by their
+drivers' actions and, for Firefox's keys, the X server's (tests/support/engines.py).
 
-    random_player.py SITE [ACTIONS [SEED]] [--phone | --landscape] [--until N]
+    random_player.py SITE [ACTIONS [SEED]] [--phone | --landscape] [--engine E] [--until N]
 
 --phone plays at a phone's viewport with taps, upright, and turns the phone now
-and then; --landscape the same, starting on its side; --until stops after N
-actions of the run, which is how a mismatch's replay command stops where it was
-found.
+and then; --landscape the same, starting on its side (Chromium); --engine
+webkit or firefox plays at the desktop's size with the mouse in that engine;
+--until stops after N actions of the run, which is how a mismatch's replay
+command stops where it was found.
 
 The cues are seen from outside the page's code: a script the test adds before
 the page loads wraps Web Audio's start, and names each started buffer by the
@@ -22,10 +24,12 @@ import sys
 import time
 from pathlib import Path
 
+import engines
 import random_play
 from browser import Server
 from desktop import Desktop, wait_for
 from devtools import Chromium
+from selenium.webdriver.common.keys import Keys
 
 SEED, ACTIONS = 20261217, 2500
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
@@ -92,7 +96,7 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
     const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
     // The clock of what is heard, which the rule "a cue still sounding goes on" is about.
-    const stamp = seen.context && seen.context.getOutputTimestamp();
+    const stamp = seen.context && seen.context.getOutputTimestamp && seen.context.getOutputTimestamp();
     const heard = stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, seen.context.currentTime)
         : seen.context ? seen.context.currentTime : 0;
     const state = {clicks: seen.clicks, cues: seen.starts.splice(0), time: heard, geometry: {}};
@@ -316,6 +320,71 @@ class PageDriver:
         self.server.stop()
 
 
+# The player's keys as WebDriver's.
+ENGINE_KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE,
+               "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Left": Keys.ARROW_LEFT, "Right": Keys.ARROW_RIGHT,
+               "Home": Keys.HOME, "End": Keys.END, "F1": Keys.F1, "F2": Keys.F2, "F10": Keys.F10,
+               "Shift": Keys.SHIFT, "Ctrl": Keys.CONTROL, "Alt": Keys.ALT}
+
+
+class EngineDriver(PageDriver):
+    """The page in WebKit or Firefox at the desktop's size, by the mouse and
+    the keys of tests/support/engines.py; the observer goes in first by the
+    test's server, as neither driver adds a script before the page's."""
+
+    def __init__(self, site, size, engine, env):
+        self.site, self.phone = site, False
+        self.server = Server(site, inject=OBSERVER)
+        self.engine = engines.start(engine, env, *size)
+        self.viewport = size
+        self.clicks = self.ups = 0
+        self.stems = {Path(file).stem: cue for cue, file in CUE_FILES.items()}
+        self.durations = random_play.cue_durations(Path(site) / "sounds", CUE_FILES)
+
+    def evaluate(self, expression):
+        return self.engine.js(f"return {expression}")
+
+    def read(self):
+        state = self.evaluate(
+            f"({STATE})({self.clicks}, {self.ups}, false, {self.viewport[0]}, "
+            f"{json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})")
+        state["cues"] = [(self.stems.get(Path(s["file"]).stem, f"a buffer from «{s['file']}»"), s["at"])
+                         for s in state["cues"]]
+        return state
+
+    def start(self):
+        self.engine.open(self.server.url)
+        wait_for(lambda: self.evaluate("!!document.getElementById('index') && "
+                                       "document.activeElement.id === 'Health_user_text'"),
+                 timeout=60, what="the battle window")
+        return self.read()
+
+    def key(self, name):
+        *mods, key = name.split("+") if name != "+" else ["+"]
+        key = ENGINE_KEYS.get(key, key.lower())
+        if not mods:
+            self.engine.keys(key)
+        elif len(mods) == 1:
+            self.engine.keys((ENGINE_KEYS[mods[0]], key))
+        else:
+            raise random_play.Mismatch(f"no chord of two modifiers here: {name}")
+
+    def corner(self):
+        """Where the pointer rests, as PageDriver.park leaves it."""
+        return self.viewport[0] - 1, self.viewport[1] - 1
+
+    def click(self, at):
+        self.engine.click_at(*at, rest=self.corner())
+
+    def drag(self, at, by):
+        self.engine.drag(*at, *by, rest=self.corner())
+        self.clicks += 1  # pressed and released on the caption: a click
+
+    def close(self):
+        self.engine.close()
+        self.server.stop()
+
+
 def clipped(rect, viewport):
     """The part of a rectangle on the screen, or None."""
     x0, y0 = max(rect[0], 0), max(rect[1], 0)
@@ -385,23 +454,31 @@ def main():
     parser.add_argument("seed", nargs="?", type=int, default=SEED)
     parser.add_argument("--phone", action="store_true")
     parser.add_argument("--landscape", action="store_true")
+    parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--until", type=int, help="stop after this many actions")
     args = parser.parse_args()
     site = Path(args.site).resolve()
     form_of = forms_of(site)
-    sound = Desktop(display=False)
+    sound = Desktop(display=args.engine != "chromium")
     driver = None
     try:
         env = dict(sound.env, PULSE_SERVER="unix:" + str(Path(sound.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
         phone = args.phone or args.landscape
         size = LANDSCAPE if args.landscape else PHONE if phone else DESKTOP
-        driver = PageDriver(site, size, phone, env)
+        if args.engine == "chromium":
+            driver = PageDriver(site, size, phone, env)
+        elif phone:
+            raise SystemExit("the phone is Chromium's")
+        else:
+            driver = EngineDriver(site, size, args.engine, env)
         model = random_play.WebModel(size, touch=phone)
         keys = random_play.Dice.KEYS + ["F10", "Alt"]
         # A sheet is not dragged; a phone turns, and its page pans.
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=keys, drags=not phone, turns=phone)
         clock = random_play.CueClock(driver.durations)
         flag = " --landscape" if args.landscape else " --phone" if phone else ""
+        if args.engine != "chromium":
+            flag += f" --engine {args.engine}"
         replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
                             f"{args.actions} {args.seed}{flag} --until {n}")
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""The browser's game in headless Chromium, driven through WebDriver with real
-mouse, key and touch input; its sound recorded from a private PulseAudio null
-sink.
+"""The browser's game in Chromium, WebKitGTK or Firefox, each driven with its
+own real mouse, key and touch input (tests/support/engines.py); its sound
+recorded from a private PulseAudio null sink.
 
-    web_test.py SITE RESULTS [unittest arguments]
+    web_test.py SITE RESULTS [--engine chromium|webkit|firefox] [unittest arguments]
 
 SITE is the built site/ folder, RESULTS where recordings and screenshots go.
+What an engine's driver cannot do is a skipped case that says why.
 """
 
 import json
@@ -16,22 +17,20 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions import interaction
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.pointer_input import PointerInput
-from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import audio
+import engines
 import reference_duel
-from browser import PHONE, Browser, Server, sound_env
-from desktop import Desktop
+from browser import PHONE, Server, sound_env
+from desktop import Desktop, wait_for
+from engines import Unsupported
 
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parents[1]
 
 SITE = RESULTS = None
+ENGINE = "chromium"
 CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
 CUES = {cue: SOURCE / "sounds" / file for cue, file in CUE_FILES.items()}  # what the recogniser compares with
 FIELDS = ["Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
@@ -58,27 +57,40 @@ def forms():
     return json.loads(text[text.index("{"):text.rindex("}") + 1])
 
 
+def result(name):
+    """Where a recording or a screenshot goes, by the engine that made it."""
+    return RESULTS / (name if ENGINE == "chromium" else name.replace("web-", f"web-{ENGINE}-", 1))
+
+
 class Page:
     """The game in one browser tab, and the real input that drives it."""
 
-    def __init__(self, browser):
-        self.browser, self.d = browser, browser.driver
+    def __init__(self, engine):
+        self.engine = engine
 
     def open(self, url):
-        self.d.get(url)
+        self.engine.open(url)
         return self.wait_started()
 
+    def wait(self, predicate, timeout=20, what="the page"):
+        return wait_for(predicate, timeout=timeout, step=0.02, what=what)
+
     def wait_started(self):
-        self.browser.wait(lambda d: d.execute_script(
-            "return !!document.getElementById('index') || !!document.getElementById('message')"),
-            what="the battle window or a message")
+        self.wait(lambda: self.js("return !!document.getElementById('index') || !!document.getElementById('message')"),
+                  what="the battle window or a message")
         return self
 
     def js(self, script, *args):
-        return self.d.execute_script(script, *args)
+        return self.engine.js(script, *args)
 
-    def el(self, name):
-        return self.d.find_element(By.ID, name)
+    def text(self, name):
+        return self.js("return document.getElementById(arguments[0]).innerText.trim()", name)
+
+    def attr(self, name, attribute):
+        return self.js("return document.getElementById(arguments[0]).getAttribute(arguments[1])", name, attribute)
+
+    def classes(self, name):
+        return self.attr(name, "class").split()
 
     def fields(self):
         return self.js("return arguments[0].map((n) => document.getElementById(n).value)", FIELDS)
@@ -100,54 +112,52 @@ class Page:
                        "const w = e && e.closest('.window'); return w && w.id", x, y)
 
     def keys(self, *keys):
-        chain = ActionChains(self.d)
-        for k in keys:
-            if isinstance(k, tuple):  # a chord: modifier, key
-                chain.key_down(k[0]).send_keys(k[1]).key_up(k[0])
-            else:
-                chain.send_keys(k)
-        chain.perform()
+        self.engine.keys(*keys)
 
-    def click(self, name):
-        ActionChains(self.d).move_to_element(self.el(name)).click().perform()
+    def centre(self, selector):
+        """The middle of an element, brought into view first as a driver's click brings it."""
+        return self.js("const e = document.querySelector(arguments[0]); let r = e.getBoundingClientRect();"
+                       "if (r.bottom > innerHeight || r.top < 0 || r.right > innerWidth || r.left < 0) {"
+                       " e.scrollIntoView({block: 'nearest', inline: 'nearest'}); r = e.getBoundingClientRect(); }"
+                       "return [r.left + r.width / 2, r.top + r.height / 2]", selector)
+
+    def click(self, name, css=False):
+        self.engine.click_at(*self.centre(name if css else "#" + name))
 
     def tap(self, name):
         """A finger's tap at the control's centre."""
-        x, y, w, h = self.rect(name)
-        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-        actions = ActionBuilder(self.d, mouse=finger)
-        actions.pointer_action.move_to_location(int(x + w / 2), int(y + h / 2)).pointer_down().pointer_up()
-        actions.perform()
+        self.engine.tap_at(*self.centre("#" + name))
 
     def choose(self, selector, text, by=None):
         """Opens the selector and picks the item, by mouse or by touch."""
         press = by or self.click
-        if self.js("return arguments[0].textContent", self.el(selector)) == text:
+        if self.js("return document.getElementById(arguments[0]).textContent", selector) == text:
             return
         press(selector)
-        self.browser.wait(lambda d: self.shown(selector + "_list"), what=f"{selector}'s list")
+        self.wait(lambda: self.shown(selector + "_list"), what=f"{selector}'s list")
         index = self.js("return [...document.getElementById(arguments[0]).children]"
                         ".findIndex((e) => e.textContent === arguments[1])", selector + "_list", text)
         press(f"{selector}_item{index}")
-        self.browser.wait(lambda d: not self.shown(selector + "_list"), what=f"{selector}'s list to close")
+        self.wait(lambda: not self.shown(selector + "_list"), what=f"{selector}'s list to close")
 
     def wait_fields(self, expected, what):
         try:
-            self.browser.wait(lambda d: self.fields() == expected, timeout=10, what=what)
-        except Exception:
+            self.wait(lambda: self.fields() == expected, timeout=10, what=what)
+        except TimeoutError:
             raise AssertionError(f"{what}: fields {self.fields()} != {expected}") from None
 
     def screenshot(self, name):
-        self.d.save_screenshot(str(RESULTS / name))
+        self.engine.screenshot(result(name))
 
 
 class BrowserTest(unittest.TestCase):
-    mobile = None
+    mobile = None  # Chromium's phone emulation, for a class that needs it
+    touch = False  # a touch screen: a coarse pointer and taps
     size = (1280, 800)
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(display=False, audio=True)
+        cls.desktop = Desktop(display=ENGINE != "chromium", audio=True)
         cls.env = sound_env(cls.desktop)
         cls.server = Server(SITE)
 
@@ -156,10 +166,16 @@ class BrowserTest(unittest.TestCase):
         cls.server.stop()
         cls.desktop.close()
 
+    def browser(self, touch=None, inject=None):
+        """A new browser of the engine under test, closed with the case."""
+        engine = engines.start(ENGINE, self.env, *self.size, touch=self.touch if touch is None else touch,
+                               mobile=self.mobile)
+        self.addCleanup(engine.close)
+        return engine
+
     def setUp(self):
-        self.browser = Browser(self.env, *self.size, mobile=self.mobile)
-        self.addCleanup(self.browser.close)
-        self.page = Page(self.browser)
+        self.engine = self.browser()
+        self.page = Page(self.engine)
 
     def start(self):
         self.page.open(self.server.url)
@@ -170,7 +186,7 @@ class BrowserTest(unittest.TestCase):
 class Play(BrowserTest):
     def test_two_whole_duels_field_by_field_every_cue_heard_whole(self):
         page = self.start()
-        recording = RESULTS / "web-cues.wav"
+        recording = result("web-cues.wav")
         recorder, listener = self.desktop.listen(recording)
         self.addCleanup(stop, recorder)
         rows = transcript()
@@ -205,7 +221,7 @@ class Play(BrowserTest):
 
     def test_exit_takes_the_window_away_and_stops_the_sound(self):
         page = self.start()
-        recording = RESULTS / "web-exit.wav"
+        recording = result("web-exit.wav")
         recorder, listener = self.desktop.listen(recording)
         self.addCleanup(stop, recorder)
         page.keys(Keys.F1)
@@ -213,9 +229,9 @@ class Play(BrowserTest):
         page.keys(Keys.F2)
         self.desktop.wait_played(listener, mark, started_only=True)
         page.keys((Keys.CONTROL, "x"))
-        self.browser.wait(lambda d: page.shown("ended"), what="the game to end")
+        page.wait(lambda: page.shown("ended"), what="the game to end")
         self.assertFalse(page.shown("index") or page.shown("AboutBox"))
-        self.assertIn("Гру закінчено", page.el("ended").text)
+        self.assertIn("Гру закінчено", page.text("ended"))
         self.desktop.wait_played(listener, mark)
         recorder.terminate()
         recorder.wait()
@@ -226,19 +242,20 @@ class Play(BrowserTest):
         # Nothing of the game answers any more; starting again is a new run.
         page.keys(Keys.F2)
         self.assertFalse(page.shown("index"))
-        page.d.find_element(By.CSS_SELECTOR, "#ended button").click()
+        page.click("#ended button", css=True)
         page.wait_started()
         self.assertEqual(page.fields()[:3], ["100", "100", ""])
 
     def test_a_window_the_page_opened_is_closed_by_exit(self):
         page = self.start()
-        opener = page.d.current_window_handle
-        page.js("window.open(arguments[0], 'game')", self.server.url)
-        self.browser.wait(lambda d: len(d.window_handles) == 2, what="the second window")
-        page.d.switch_to.window([h for h in page.d.window_handles if h != opener][0])
+        engine = page.engine
+        opener = engine.current()
+        engine.open_window(self.server.url, "game")
+        page.wait(lambda: len(engine.tops()) == 2, what="the second window")
+        engine.switch_to([h for h in engine.tops() if h != opener][0])
         page.wait_started()
         page.keys((Keys.CONTROL, "x"))
-        self.browser.wait(lambda d: len(d.window_handles) == 1, what="the game's window to close")
+        page.wait(lambda: len(engine.tops()) == 1, what="the game's window to close")
 
 
 class Keyboard(BrowserTest):
@@ -261,7 +278,7 @@ class Keyboard(BrowserTest):
         self.assertEqual(page.fields(), before, "Enter away from the button pressed it")
         page.click("udar")  # opens
         page.keys(Keys.ESCAPE, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.TAB, Keys.ARROW_DOWN, Keys.TAB)
-        self.assertEqual((page.el("udar").text, page.el("zahist").text, page.focused()), ("В грудак!", "Голову", "Ok"))
+        self.assertEqual((page.text("udar"), page.text("zahist"), page.focused()), ("В грудак!", "Голову", "Ok"))
         page.keys(Keys.ENTER)
         self.assertNotEqual(page.fields(), before)
 
@@ -280,7 +297,7 @@ class Keyboard(BrowserTest):
         page.keys(Keys.F1)
         self.assertEqual(page.focused(), "Button1")
         page.keys((Keys.CONTROL, "x"))
-        self.browser.wait(lambda d: page.shown("ended"), what="Ctrl+X from the About box")
+        page.wait(lambda: page.shown("ended"), what="Ctrl+X from the About box")
 
     def test_f10_and_alt_open_the_menu_and_arrows_choose_in_it(self):
         page = self.start()
@@ -294,13 +311,14 @@ class Keyboard(BrowserTest):
         page.keys(Keys.ENTER)
         self.assertTrue(page.shown("AboutBox"), "Про by the keyboard")
         page.click("Health_user_text")
-        ActionChains(page.d).key_down(Keys.ALT).key_up(Keys.ALT).perform()
+        page.keys(Keys.ALT)
         self.assertEqual(page.focused(), "N1")
         page.keys(Keys.ESCAPE)
         self.assertEqual(page.focused(), "Health_user_text")
         # By mouse: the menu opens, shows its shortcut texts, and closes.
         page.click("N1")
-        self.assertEqual(page.el("N1_menu").text.split("\n"), ["Нова гра", "F2", "Вихід", "Ctrl+X"])
+        self.assertEqual(page.js("return [...document.querySelectorAll('#N1_menu span')].map((e) => e.textContent)"),
+                         ["Нова гра", "F2", "Вихід", "Ctrl+X"])
         page.click("N1")
         self.assertFalse(page.shown("N1_menu"))
 
@@ -309,8 +327,8 @@ class Keyboard(BrowserTest):
         for error, said in (("Звук не відкрився!", "Звук не відкрився!."), ("Звук не відкрився.", "Звук не відкрився.")):
             with self.subTest(error):
                 page.js("zovryn.messageBox.showError(arguments[0])", error)
-                self.assertEqual(page.el("message_text").text, said)
-                self.assertEqual(page.el("message_caption").text, "zovryn")
+                self.assertEqual(page.text("message_text"), said)
+                self.assertEqual(page.text("message_caption"), "zovryn")
                 page.click("message_ok")
                 self.assertFalse(page.shown("message"))
 
@@ -331,20 +349,20 @@ class AboutBox(BrowserTest):
         self.assertEqual(page.js("return document.elementFromPoint(arguments[0], arguments[1]).id",
                                  px + pw / 2, py + ph / 2), "avtor")
         self.assertEqual(page.focused(), "Button1")
-        self.assertNotIn("default", page.el("OKButton").get_attribute("class").split(), "Автор is the default")
+        self.assertNotIn("default", page.classes("OKButton"), "Автор is the default")
         page.keys(Keys.ENTER)  # presses "Автор", not "OK"
         self.assertTrue(page.shown("AboutBox"))
         for button, pane in [("Button1", "avtor"), ("Button2", "game"), ("Button2", "game"),
                              ("Button3", "help"), ("Button5", "thanks")]:
             page.click(button)
             self.assertEqual([p for p in panes if page.shown(p)], [pane], button)
-        self.assertEqual(page.el("Version").text, "1.1.0.3")
+        self.assertEqual(page.text("Version"), "1.1.0.3")
         text = " ".join(page.js("return document.getElementById(arguments[0]).value", p) for p in panes)
         self.assertIn("Emscripten", text)
         for not_here in ("Win32", "MCI", "MinGW", "Wine", "NSIS", "libsndfile", "PulseAudio", "Qt ", "[web]",
                          "[qt]", "[win32]"):
             self.assertNotIn(not_here, text)
-        self.assertEqual(page.el("AboutBox").get_attribute("role"), "dialog")
+        self.assertEqual(page.attr("AboutBox", "role"), "dialog")
         # The battle window in front by a click on it, the box by F1.
         cx, cy = x + w / 2, y + 40
         self.assertEqual(page.top_at(cx, cy), "AboutBox")
@@ -358,18 +376,44 @@ class AboutBox(BrowserTest):
         # Closed with OK, reopened: the focus is back on OK and the pane stays.
         page.keys(Keys.TAB, Keys.TAB)
         self.assertEqual(page.focused(), "OKButton")
-        self.assertIn("default", page.el("OKButton").get_attribute("class").split())
+        self.assertIn("default", page.classes("OKButton"))
         page.keys(Keys.ENTER)
         self.assertFalse(page.shown("AboutBox"))
         page.keys(Keys.F1)
         self.assertEqual((page.focused(), [p for p in panes if page.shown(p)]), ("OKButton", ["thanks"]))
         # Dragged by its caption, it stays inside the page.
-        caption = page.d.find_element(By.CSS_SELECTOR, "#AboutBox .caption")
-        left, top = page.rect("AboutBox")[:2]
-        ActionChains(page.d).click_and_hold(caption).move_by_offset(-int(left) - 30, -int(top) - 5).release().perform()
+        cx, cy = page.centre("#AboutBox .caption > span")
+        page.engine.drag(cx, cy, -cx, -cy)  # to the page's corner: the box would go past it
         self.assertEqual(page.rect("AboutBox")[:2], [0, 0])
         page.click("Button2")
         self.assertEqual(page.rect("AboutBox")[:2], [0, 0], "the box stays where it was left")
+
+
+# Each label's text and box, and what it overlaps on its row: its whole text
+# shows, and it lies under no other control of its window.
+LABELS = """
+const rect = (e) => e.getBoundingClientRect();
+const found = {clipped: [], overlapping: [], moved: []};
+for (const label of document.querySelectorAll(".window .label")) {
+    if (!label.textContent || label.getClientRects().length === 0)
+        continue;
+    const range = document.createRange();
+    range.selectNodeContents(label);
+    const box = rect(label), text = range.getBoundingClientRect();
+    if (text.left < box.left - 0.5 || text.right > box.right + 0.5 || label.scrollWidth > label.clientWidth)
+        found.clipped.push([label.id, Math.round(text.width * 10) / 10, Math.round(box.width * 10) / 10]);
+    // Any control but a group box or panel it lies inside.
+    for (const other of label.closest(".window").querySelectorAll("[data-kind]")) {
+        if (other === label || other.contains(label) || other.getClientRects().length === 0)
+            continue;
+        const o = rect(other);
+        const around = o.left <= box.left && box.right <= o.right && o.top <= box.top && box.bottom <= o.bottom;
+        if (!around && box.left < o.right - 0.5 && o.left < box.right - 0.5 && box.top < o.bottom - 0.5 && o.top < box.bottom - 0.5)
+            found.overlapping.push([label.id, other.id]);
+    }
+}
+return found;
+"""
 
 
 class Geometry(BrowserTest):
@@ -379,30 +423,84 @@ class Geometry(BrowserTest):
         for width, ratio in [(1280, 1), (1280, 2), (793, 1), (600, 1), (600, 2)]:
             with self.subTest(width=width, ratio=ratio):
                 page = self.page
-                page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                       {"width": width, "height": 700, "deviceScaleFactor": ratio, "mobile": False})
+                try:
+                    page.engine.viewport(width, 700, ratio)
+                except Unsupported as reason:
+                    self.skipTest(f"{ENGINE} leaves the geometry at pixel ratio {ratio} unchecked: {reason}")
                 self.start()
                 scale = min(1, width / reach)
                 x, y, w, h = page.rect("index")
                 self.assertEqual((x, y), (0, 0))
                 self.assertAlmostEqual(w, width, delta=0.5)
                 self.assertAlmostEqual(h, (19 + 477) * scale, delta=1)
+                widths = page.js("return Object.fromEntries([...document.querySelectorAll('#index .label')].map((e) =>"
+                                 " { const r = document.createRange(); r.selectNodeContents(e);"
+                                 " return [e.id, r.getBoundingClientRect().width]; }))")
                 for c in table["controls"]:
                     cx, cy, cw, ch = page.rect(c["name"])
                     expected = [c["x"] * scale, (19 + c["y"]) * scale, c["width"] * scale, c["height"] * scale]
+                    # A label this engine draws wider than the form's box is fitted
+                    # to its text (the label test): its row is the form's.
+                    if widths.get(c["name"], 0) > c["width"] * scale + 0.01:
+                        cx, cw, expected[0], expected[2] = 0, 0, 0, 0
                     for got, want in zip((cx, cy, cw, ch), expected):
                         self.assertAlmostEqual(got, want, delta=0.6, msg=c["name"])
                 self.assertLessEqual(page.js("return document.documentElement.scrollWidth"), width)
                 # Screen readers hear the forms' own names.
                 named = {c["name"]: c["accessible_name"] for c in table["controls"] if c["accessible_name"]}
-                self.assertEqual({n: page.el(n).get_attribute("aria-label") for n in named}, named)
-                self.assertEqual(page.el("MainMenu").get_attribute("role"), "menubar")
+                self.assertEqual({n: page.attr(n, "aria-label") for n in named}, named)
+                self.assertEqual(page.attr("MainMenu", "role"), "menubar")
                 if width == 1280:
                     page.screenshot(f"web-battle-window-{ratio}x.png")
 
+    def test_every_label_shows_its_whole_text_and_lies_under_no_control(self):
+        for width, height in [(1280, 800), (600, 700), (480, 800)]:
+            with self.subTest(f"{width}×{height}"):
+                self.page.engine.viewport(width, height)
+                page = self.start()
+                page.keys(Keys.F1)
+                page.wait(lambda: page.shown("AboutBox"), what="the About box")
+                laid_out(page, width, width < 595)
+                found = page.js(LABELS)
+                self.assertEqual({k: v for k, v in found.items() if v}, {}, f"labels at {width}×{height}")
+                if width == 1280:
+                    page.screenshot("web-labels.png")
+
+    def test_a_desktops_window_resized_takes_the_touch_layout_and_gives_it_back(self):
+        # The form's own places at its width, the touch layout when it is too
+        # narrow to read, and the form's places again, with nothing lost.
+        page = self.start()
+        page.choose("udar", "В пах!")
+        page.click("Ok")
+        page.click("zahist")
+        page.keys(Keys.ESCAPE)
+        kept = lambda: (page.fields(), page.text("udar"), page.text("zahist"), page.focused())
+        before = kept()
+        self.assertEqual(before[1:], ("В пах!", "", "zahist"))
+        table = forms()["index"]
+        fitted = page.js("return [...document.querySelectorAll('#index .label')].map((e) => e.style.cssText)")
+        for width, touch in ((1280, False), (500, True), (1280, False)):
+            page.engine.viewport(width, 800)
+            laid_out(page, width, touch)
+            self.assertEqual(kept(), before, f"at {width}")
+            if not touch:
+                for c in table["controls"]:
+                    if c["kind"] != "label":
+                        self.assertEqual(page.rect(c["name"]), [c["x"], 19 + c["y"], c["width"], c["height"]],
+                                         c["name"])
+                # The labels as they were fitted at the start.
+                self.assertEqual(page.js("return [...document.querySelectorAll('#index .label')]"
+                                         ".map((e) => e.style.cssText)"), fitted)
+
 
 class Phone(BrowserTest):
+    """A phone as Chromium emulates it whole: viewport, pixel ratio, touch and user agent."""
     mobile = PHONE
+
+    def setUp(self):
+        if ENGINE != "chromium":
+            self.skipTest(f"{ENGINE}'s driver emulates no phone: its touch layout is TouchLayout's")
+        super().setUp()
 
     def test_a_duel_by_touch_at_a_phones_viewport(self):
         page = self.start()
@@ -419,14 +517,14 @@ class Phone(BrowserTest):
         page.tap("Ok")
         page.tap("Ok")
         for _ in range(2):
-            model.press(page.el("udar").text, page.el("zahist").text)
+            model.press(page.text("udar"), page.text("zahist"))
         page.wait_fields([model.f[f] for f in FIELDS], "two quick taps")
         # Space held on the button just tapped presses it when it comes up,
         # though the tap's pressed look ends while it is down.
         page.tap("Ok")
-        ActionChains(page.d).key_down(Keys.SPACE).pause(0.3).key_up(Keys.SPACE).perform()
+        page.engine.hold(Keys.SPACE, 0.3)
         for _ in range(2):
-            model.press(page.el("udar").text, page.el("zahist").text)
+            model.press(page.text("udar"), page.text("zahist"))
         page.wait_fields([model.f[f] for f in FIELDS], "a tap, then Space held")
         self.assertEqual(page.js("return visualViewport.scale"), 1)
         self.assertEqual(page.js("return getComputedStyle(document.body).touchAction"), "manipulation")
@@ -495,60 +593,71 @@ return found;
 TURN = ["udar", "zahist", "Ok", "health_user_boi_text", "health_comp_boi_text", "user_log", "comp_log"]
 
 
-def emulate(page, width, height, ratio, touch=True):
-    """The viewport of a touch screen, or of a desktop with a mouse, as a rotation or a resize makes it."""
-    angle = 0 if height >= width else 90
-    page.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch,
-        "screenOrientation": {"type": "portraitPrimary" if angle == 0 else "landscapePrimary", "angle": angle}})
-    page.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
-
-
 def laid_out(page, width, touch):
-    page.browser.wait(lambda d: page.js("return innerWidth === arguments[0] && "
-                                        "document.documentElement.classList.contains('touch') === arguments[1]",
-                                        width, touch), what=f"the {'touch' if touch else 'desktop'} layout at {width}")
+    page.wait(lambda: page.js("return innerWidth === arguments[0] && "
+                              "document.documentElement.classList.contains('touch') === arguments[1]",
+                              width, touch), what=f"the {'touch' if touch else 'desktop'} layout at {width}")
 
 
 def states(page, press):
     """Each state a player can tap or click the windows into, named, in turn."""
     first = page.fields()
     press("Ok")  # nothing chosen: the longest lines the duel writes
-    page.browser.wait(lambda d: page.fields() != first, what="the reminder")
+    page.wait(lambda: page.fields() != first, what="the reminder")
     yield "the battle window"
     for top in ("N1", "N3"):
         press(top)
-        page.browser.wait(lambda d: page.shown(top + "_menu"), what=f"{top}'s menu")
+        page.wait(lambda: page.shown(top + "_menu"), what=f"{top}'s menu")
         yield f"{top}'s menu"
         press(top)
     for selector in ("udar", "zahist"):
         press(selector)
-        page.browser.wait(lambda d: page.shown(selector + "_list"), what=f"{selector}'s list")
+        page.wait(lambda: page.shown(selector + "_list"), what=f"{selector}'s list")
         yield f"{selector}'s list"
         press(selector)
     press("N3")
     press("N4")
-    page.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
+    page.wait(lambda: page.shown("AboutBox"), what="the About box")
     yield "the About box"
     for button in ("Button2", "Button3", "Button5", "Button1"):
         press(button)
         yield f"the About box on {button}'s pane"
 
 
+# The touch layout as a narrow window with a mouse has it, for an engine
+# without a touch screen: as narrow as WebKit's driver goes, upright and on its side.
+NARROW = [(480, 800, 1), (560, 447, 1)]
+
+
 class TouchLayout(BrowserTest):
     """The touch layout at phones' and a tablet's sizes, reached by taps."""
+    touch = True
+
+    def setUp(self):
+        try:
+            super().setUp()
+            self.press, self.sizes = self.page.tap, TOUCH
+        except Unsupported as reason:
+            # Its text, targets and reflow are still the touch layout's, in a narrow window.
+            print(f"{ENGINE} leaves the touch screen unchecked ({reason}): the touch layout at "
+                  f"{NARROW} with a mouse instead", file=sys.stderr)
+            self.engine = self.browser(touch=False)
+            self.page = Page(self.engine)
+            self.press, self.sizes = self.page.click, NARROW
 
     def measure(self, page, what):
         found = page.js(MEASURE)
         self.assertEqual({k: v for k, v in found.items() if v}, {}, what)
 
     def test_targets_and_text_in_every_state_at_four_touch_viewports(self):
-        for width, height, ratio in TOUCH:
+        touch = self.sizes is TOUCH
+        for width, height, ratio in self.sizes:
             with self.subTest(f"{width}×{height}"):
-                emulate(self.page, width, height, ratio)
+                self.page.engine.viewport(width, height, ratio, touch=touch)
                 page = self.start()
-                self.assertTrue(page.js("return matchMedia('(pointer: coarse)').matches"))
-                for state in states(page, page.tap):
+                self.assertEqual(page.js("return matchMedia('(pointer: coarse)').matches"), touch)
+                laid_out(page, width, True)
+                for state in states(page, self.press):
                     self.measure(page, f"{state} at {width}×{height}")
                     if state == "the battle window":
                         page.screenshot(f"web-touch-{width}x{height}-battle-window.png")
@@ -560,21 +669,22 @@ class TouchLayout(BrowserTest):
                         self.assertEqual((x, y, w, h), (0, 0, width, height), "the sheet is the screen")
                         page.screenshot(f"web-touch-{width}x{height}-about-sheet.png")
                         # The long pane scrolls under a finger, where it is longer than the screen.
-                        if not page.js("const e = document.getElementById('thanks');"
-                                       "return e.scrollHeight > e.clientHeight"):
+                        if not touch or not page.js("const e = document.getElementById('thanks');"
+                                                    "return e.scrollHeight > e.clientHeight"):
+                            continue
+                        if not page.engine.pans:
+                            print(f"{ENGINE} leaves the pane's scrolling under a finger unchecked: its driver's "
+                                  "touches pan nothing", file=sys.stderr)
                             continue
                         px, py, pw, ph = page.rect("thanks")
-                        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-                        swipe = ActionBuilder(page.d, mouse=finger)
-                        swipe.pointer_action.move_to_location(int(px + pw / 2), int(py + ph * 0.8)).pointer_down()
-                        swipe.pointer_action.move_to_location(int(px + pw / 2), int(py + ph * 0.2)).pause(0.3)
-                        swipe.pointer_action.pointer_up()
-                        swipe.perform()
-                        page.browser.wait(lambda d: page.js("return document.getElementById('thanks').scrollTop") > 0,
-                                          what="the pane to scroll")
+                        page.engine.swipe(px + pw / 2, py + ph * 0.8, py + ph * 0.2)
+                        page.wait(lambda: page.js("return document.getElementById('thanks').scrollTop") > 0,
+                                  what="the pane to scroll")
 
-    def test_rotation_and_resizing_switch_the_layout_and_lose_nothing(self):
-        emulate(self.page, 390, 844, 3)
+    def test_rotation_switches_the_layout_and_loses_nothing(self):
+        if self.sizes is not TOUCH:
+            self.skipTest(f"{ENGINE} has no touch screen to turn: its narrow window's layout is the resizing test's")
+        self.page.engine.viewport(390, 844, 3, touch=True)
         page = self.start()
         page.choose("udar", "В пах!", by=page.tap)
         page.tap("Ok")
@@ -583,11 +693,11 @@ class TouchLayout(BrowserTest):
         page.tap("N3")
         page.tap("N4")
         page.tap("Button3")
-        kept = lambda: (page.fields(), page.el("udar").text, page.el("zahist").text, page.focused(),
+        kept = lambda: (page.fields(), page.text("udar"), page.text("zahist"), page.focused(),
                         page.shown("AboutBox"), [p for p in ("game", "help", "thanks", "avtor") if page.shown(p)])
         before = kept()
         self.assertEqual(before, (fields, "В пах!", "", "Button3", True, ["help"]))
-        emulate(page, 844, 390, 3)
+        page.engine.viewport(844, 390, 3, touch=True)
         laid_out(page, 844, True)
         self.assertEqual(kept(), before, "turned on its side")
         self.assertEqual(page.rect("AboutBox"), [0, 0, 844, 390])
@@ -595,25 +705,14 @@ class TouchLayout(BrowserTest):
         self.assertEqual(page.focused(), "user_log", "the battle window's focus kept")
         # An open list or menu closes, as a desktop closes one when its window moves.
         page.tap("zahist")
-        page.browser.wait(lambda d: page.shown("zahist_list"), what="zahist's list")
-        emulate(page, 390, 844, 3)
+        page.wait(lambda: page.shown("zahist_list"), what="zahist's list")
+        page.engine.viewport(390, 844, 3, touch=True)
         laid_out(page, 390, True)
         self.assertEqual((page.shown("zahist_list"), page.focused()), (False, "zahist"))
         page.tap("N1")
-        emulate(page, 844, 390, 3)
+        page.engine.viewport(844, 390, 3, touch=True)
         laid_out(page, 844, True)
         self.assertEqual((page.shown("N1_menu"), page.focused()), (False, "zahist"))
-        # A desktop's window: the form's own places at its width, the touch
-        # layout when it is too narrow to read, and the form's places again.
-        table = forms()["index"]
-        for width, touch in ((1280, False), (500, True), (1280, False)):
-            emulate(page, width, 800, 1, touch=False)
-            laid_out(page, width, touch)
-            self.assertEqual(kept()[:3], before[:3], f"at {width}")
-            if not touch:
-                for c in table["controls"]:
-                    self.assertEqual(page.rect(c["name"]), [c["x"], 19 + c["y"], c["width"], c["height"]], c["name"])
-        self.assertEqual(page.focused(), "zahist")
 
 
 # What this Chromium plays first, and the script that makes a format undecodable
@@ -663,17 +762,21 @@ class StartUp(BrowserTest):
                 page = self.page.open(self.server.url + copy + "/")
                 self.assertTrue(page.shown("message"))
                 self.assertFalse(page.shown("index"))
-                text = page.el("message_text").text
+                text = page.text("message_text")
                 folder = f"{self.server.url}{copy}/"
                 self.assertTrue(text.startswith(f"Не вдалося відкрити звук «sounds\\{file}». Його шукали в теках: "
                                                 f"{folder}. Причина: {folder}sounds/{fetched}: {reason}"), text)
-                self.assertEqual(page.el("message_caption").text, "zovryn")
+                self.assertEqual(page.text("message_caption"), "zovryn")
                 page.click("message_ok")
                 self.assertTrue(page.shown("ended"))
 
     def test_on_a_touch_screen_the_message_reads_at_16_px_and_takes_a_finger(self):
-        emulate(self.page, 390, 844, 3)
-        page = self.page.open(self.server.url + next(iter(self.faults)) + "/")
+        try:
+            engine = self.browser(touch=True)
+        except Unsupported as reason:
+            self.skipTest(f"{ENGINE} leaves the message on a touch screen unchecked: {reason}")
+        engine.viewport(390, 844, 3, touch=True)
+        page = Page(engine).open(self.server.url + next(iter(self.faults)) + "/")
         self.assertTrue(page.shown("message"))
         self.assertEqual(page.js("return getComputedStyle(document.getElementById('message_text')).fontSize"), "16px")
         _, _, w, h = page.rect("message_ok")
@@ -690,17 +793,18 @@ class Formats(BrowserTest):
         cases = [([], CHOSEN), (["audio/ogg"], "flac"), (["audio/ogg", "audio/flac"], "WAV")]
         for refused, fetched in cases:
             with self.subTest(refused=refused):
-                browser = Browser(self.env)
+                # The script goes in first by a server of the case's own, as no engine's driver but
+                # Chromium's adds one before the page's.
+                server = Server(SITE, inject=REFUSE % json.dumps(refused))
+                browser = engines.start(ENGINE, self.env)
                 try:
-                    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                                   {"source": REFUSE % json.dumps(refused)})
-                    page = Page(browser).open(self.server.url)
+                    page = Page(browser).open(server.url)
                     self.assertTrue(page.shown("index"), "the battle window")
                     self.assertEqual(page.js("return zovrynEarly.format"), fetched.lower())
                     wanted = sorted(f if fetched == "WAV" else f"{Path(f).stem}.{fetched}"
                                     for f in CUE_FILES.values())
                     self.assertEqual(fetched_sounds(page), wanted, "each cue's file of the format, once")
-                    recording = RESULTS / f"web-format-{fetched}.wav"
+                    recording = result(f"web-format-{fetched}.wav")
                     recorder, listener = self.desktop.listen(recording)
                     mark = listener.mark()
                     page.keys(Keys.F2)
@@ -712,6 +816,7 @@ class Formats(BrowserTest):
                     self.assertEqual(audio.not_whole(heard), [])
                 finally:
                     browser.close()
+                    server.stop()
 
 
 AXE = SOURCE / "tests/web/axe/node_modules/axe-core/axe.min.js"  # installed by the set-up from the lock file
@@ -734,7 +839,7 @@ class Accessibility(BrowserTest):
         for width, height, ratio in TOUCH + [(1280, 800, 1)]:
             touch = width != 1280
             with self.subTest(f"{width}×{height}"):
-                emulate(self.page, width, height, ratio, touch=touch)
+                self.page.engine.viewport(width, height, ratio, touch=touch)
                 page = self.start()
                 for state in states(page, page.tap if touch else page.click):
                     self.audit(page, f"{state} at {width}×{height}")
@@ -749,9 +854,9 @@ class Accessibility(BrowserTest):
                 ids[node["backendNodeId"]] = node["attributes"][names.index("id") * 2 + 1]
             for child in node.get("children", []):
                 walk(child)
-        walk(page.d.execute_cdp_cmd("DOM.getDocument", {"depth": -1})["root"])
+        walk(page.engine.cdp("DOM.getDocument", {"depth": -1})["root"])
         return {ids[n["backendDOMNodeId"]]: (n["role"]["value"], n.get("name", {}).get("value"))
-                for n in page.d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+                for n in page.engine.cdp("Accessibility.getFullAXTree")["nodes"]
                 if not n.get("ignored") and n.get("backendDOMNodeId") in ids}
 
     def test_each_control_has_the_role_and_name_the_forms_give(self):
@@ -769,13 +874,13 @@ class Accessibility(BrowserTest):
                     expected[m["name"]] = ("menuitem", m["text"])
         page = self.start()
         page.keys(Keys.F1)
-        self.browser.wait(lambda d: page.shown("AboutBox"), what="the About box")
+        page.wait(lambda: page.shown("AboutBox"), what="the About box")
         shown = self.tree(page)
         self.assertEqual({name: shown.get(name) for name in expected}, expected)
         for selector, role_and_name in lists.items():
             with self.subTest(selector):
                 page.click(selector)
-                self.browser.wait(lambda d: page.shown(selector + "_list"), what=f"{selector}'s list")
+                page.wait(lambda: page.shown(selector + "_list"), what=f"{selector}'s list")
                 self.assertEqual(self.tree(page).get(selector + "_list"), role_and_name)
                 page.keys(Keys.ESCAPE)
 
@@ -783,10 +888,11 @@ class Accessibility(BrowserTest):
 class Offline(BrowserTest):
     def test_after_one_visit_it_starts_and_plays_with_the_server_gone(self):
         page = self.start()
-        self.assertEqual(page.d.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"], [])
-        manifest = page.d.execute_cdp_cmd("Page.getAppManifest", {})
-        self.assertEqual(json.loads(manifest["data"])["name"], "Зоврин")
-        self.browser.wait(lambda d: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
+        if ENGINE == "chromium":  # the others tell no page what would keep it from installing
+            self.assertEqual(page.engine.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = page.js("return fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())")
+        self.assertEqual(manifest["name"], "Зоврин")
+        page.wait(lambda: page.js("return !!navigator.serviceWorker.controller"), what="the worker")
         kept = page.js("return (async () => { const names = await caches.keys();"
                        " return (await (await caches.open(names[0])).keys()).map((r) => r.url); })()")
         kept = sorted(url[len(self.server.url):] for url in kept)
@@ -796,7 +902,7 @@ class Offline(BrowserTest):
         self.assertEqual([k for k in kept if k.endswith((".br", ".gz"))], [], "no compressed copy kept")
         self.assertIn("index.html", kept)
         self.server.stop()
-        page.d.refresh()
+        page.engine.reload()
         page.wait_started()
         self.assertTrue(page.shown("index"), "started offline")
         model = reference_duel.Game()
@@ -809,10 +915,14 @@ class Offline(BrowserTest):
 
 
 def main():
-    global SITE, RESULTS
+    global SITE, RESULTS, ENGINE
     SITE, RESULTS = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    rest = sys.argv[3:]
+    if rest[:1] == ["--engine"]:
+        ENGINE, rest = rest[1], rest[2:]
+        assert ENGINE in engines.ENGINES, ENGINE
     RESULTS.mkdir(parents=True, exist_ok=True)  # the recordings and screenshots go here from the first test
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@
             return;
         }
         const win = windows.windowOf(document.activeElement) || zovryn.battle;
-        if (event.key === "Tab" && !event.ctrlKey && !event.altKey) {
+        if (zovryn.keyName(event) === "Tab" && !event.ctrlKey && !event.altKey) {
             selector.closeOpen();
             const stops = zovryn.dom.tabStops(win);
             const at = stops.indexOf(document.activeElement);

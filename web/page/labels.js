@@ -22,12 +22,14 @@
 
     const rowOverlaps = (a, b) => a.y < b.y + b.height && b.y < a.y + a.height;
 
-    // Where on its row a label can reach: [left, right] in its container's pixels.
+    // Where on its row a label can reach: [left, right] in the client area's
+    // pixels, inside its group box's frame.
     function room(form, c) {
         const container = form.controls[c.parent];
         const inset = container && container.kind === "group_box" ? FRAME : 0;
-        let left = inset;
-        let right = container ? container.width - inset : Math.max(...form.controls.map((o) => o.x + o.width));
+        let left = container ? container.x + inset : 0;
+        let right = container ? container.x + container.width - inset
+            : Math.max(...form.controls.map((o) => o.x + o.width));
         for (const o of form.controls) {
             if (o === c || o.parent !== c.parent || !rowOverlaps(o, c))
                 continue;

@@ -130,7 +130,7 @@
         const n = menu.tops.length;
         const open = menu.open;
         const hotItem = open >= 0 ? menu.tops[open].entries.findIndex((e) => e.classList.contains("hot")) : -1;
-        switch (event.key) {
+        switch (zovryn.keyName(event)) {
         case "ArrowLeft":
         case "ArrowRight": {
             const to = (menu.hot + (event.key === "ArrowLeft" ? n - 1 : 1)) % n;

@@ -14,4 +14,8 @@ const zovryn = {
     controls: {}, // every control of both forms, by name
     battle: null, // the battle window's element
     about: null, // the About box's frame
+    // A key's name as the DOM's KeyboardEvent.key gives it; where the browser
+    // cannot name it (WebKitGTK's driver gives Shift+Tab as "Unidentified"),
+    // the key it is on the keyboard.
+    keyName: (event) => (event.key === "Unidentified" && event.code === "Tab" ? "Tab" : event.key),
 };
