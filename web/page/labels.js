@@ -8,7 +8,7 @@
 (function () {
     "use strict";
     const BY_ITS_FIELD = 16; // at most this far before a control on its row, a label is that control's
-    const FRAME = 8; // a group box's frame and title margin, which a label stays inside
+    const FRAME = 6; // inside a group box's frame, which a label stays clear of
     const fitted = new WeakSet();
 
     // The text's width in the form's pixels, whatever scale the window is drawn at.
