@@ -90,7 +90,8 @@ class SeleniumEngine(Engine):
         ActionChains(self.d).key_down(key).pause(seconds).key_up(key).perform()
 
     def _pointer(self, kind):
-        actions = ActionBuilder(self.d, mouse=PointerInput(kind, kind))
+        # Moves at once: Selenium's own take a quarter of a second each.
+        actions = ActionBuilder(self.d, mouse=PointerInput(kind, kind), duration=0)
         return actions, actions.pointer_action
 
     def click_at(self, x, y, rest=None):
