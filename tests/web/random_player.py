@@ -377,7 +377,10 @@ class EngineDriver(PageDriver):
         self.engine.click_at(*at, rest=self.corner())
 
     def drag(self, at, by):
-        self.engine.drag(*at, *by, rest=self.corner())
+        # These drivers move no pointer past the viewport's edge: the drag
+        # stops at it, and the box, kept inside the page, ends where it would.
+        end = [min(max(at[i] + by[i], 0), self.viewport[i] - 1) for i in (0, 1)]
+        self.engine.drag(*at, end[0] - at[0], end[1] - at[1], rest=self.corner())
         self.clicks += 1  # pressed and released on the caption: a click
 
     def close(self):
