@@ -43,7 +43,7 @@
         const {forms, engine} = zovryn;
         document.title = forms.index.caption;
         windows.layout(); // the touch layout's style, before anything shows
-        zovryn.audio.open();
+        const opened = zovryn.early.warm.then(() => zovryn.audio.open());
         const {face, points} = forms.index.font;
         const size = Math.round(points * 96 / 72) + "px";
         const fonts = Promise.all([`${size} "${face}"`, `bold ${size} "${face}"`]
@@ -51,7 +51,7 @@
         await engine.load();
         // Every sound is fetched and decoded before the window shows.
         zovryn.audio.keep(await engine.loadCues());
-        await fonts;
+        await Promise.all([fonts, opened]);
 
         zovryn.battle = windows.buildBattle(forms.index);
         zovryn.about = windows.buildAbout(forms.AboutBox);
