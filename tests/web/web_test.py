@@ -393,7 +393,7 @@ class AboutBox(BrowserTest):
 # shows, and it lies under no other control of its window.
 LABELS = """
 const rect = (e) => e.getBoundingClientRect();
-const found = {clipped: [], overlapping: [], moved: []};
+const found = {clipped: [], under: []};
 for (const label of document.querySelectorAll(".window .label")) {
     if (!label.textContent || label.getClientRects().length === 0)
         continue;
@@ -409,7 +409,7 @@ for (const label of document.querySelectorAll(".window .label")) {
         const o = rect(other);
         const around = o.left <= box.left && box.right <= o.right && o.top <= box.top && box.bottom <= o.bottom;
         if (!around && box.left < o.right - 0.5 && o.left < box.right - 0.5 && box.top < o.bottom - 0.5 && o.top < box.bottom - 0.5)
-            found.overlapping.push([label.id, other.id]);
+            found.under.push([label.id, other.id]);
     }
 }
 return found;
@@ -646,7 +646,7 @@ class TouchLayout(BrowserTest):
             self.press, self.sizes = self.page.click, NARROW
 
     def measure(self, page, what):
-        found = page.js(MEASURE)
+        found = {**page.js(MEASURE), **page.js(LABELS)}
         self.assertEqual({k: v for k, v in found.items() if v}, {}, what)
 
     def test_targets_and_text_in_every_state_at_four_touch_viewports(self):
