@@ -99,7 +99,7 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     const stamp = seen.context && seen.context.getOutputTimestamp && seen.context.getOutputTimestamp();
     const heard = stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, seen.context.currentTime)
         : seen.context ? seen.context.currentTime : 0;
-    const state = {clicks: seen.clicks, cues: seen.starts.splice(0), time: heard, geometry: {}};
+    const state = {clicks: seen.clicks, ups: seen.ups, cues: seen.starts.splice(0), time: heard, geometry: {}};
     const ended = $("ended");
     if (ended || !$("index")) {
         state.ended = {notice: !!ended, focus: document.activeElement === (ended && ended.querySelector("button")),
@@ -128,8 +128,16 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     g.viewport = [innerWidth, innerHeight];
     g.touch = document.documentElement.classList.contains("touch");
     // Where each shown control of both windows is, as laid out now.
+    // A text box's own area, inside its border and scroll bar: a press on an
+    // engine's scroll bar is no click on the page.
+    const area = (e) => {
+        if (!(e instanceof HTMLTextAreaElement))
+            return rect(e);
+        const [x, y, w] = rect(e), scale = w / e.offsetWidth || 1;
+        return [x + e.clientLeft * scale, y + e.clientTop * scale, e.clientWidth * scale, e.clientHeight * scale];
+    };
     g.rects = Object.fromEntries([...document.querySelectorAll(".window [data-kind]")]
-        .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, rect(e)]));
+        .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, area(e)]));
     g.tops = Object.fromEntries(tops.map((t) => [t.id, rect(t)]));
     if (open) {
         g["list_" + open] = rect($(open + "_list"));
@@ -206,9 +214,16 @@ class PageDriver:
         state = self.browser.evaluate(
             f"({STATE})({self.clicks}, {self.ups}, {json.dumps(self.phone)}, {self.viewport[0]}, "
             f"{json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})", wait=True)
+        self.delivered(state)
         state["cues"] = [(self.stems.get(Path(s["file"]).stem, f"a buffer from «{s['file']}»"), s["at"])
                          for s in state["cues"]]
         return state
+
+    def delivered(self, state):
+        """A click or a lifted finger the page never saw is a finding, not a wait."""
+        if state["clicks"] < self.clicks or state["ups"] < self.ups:
+            raise random_play.Mismatch(f"the page saw {state['clicks']} clicks and {state['ups']} pointers lifted, "
+                                       f"not {self.clicks} and {self.ups}")
 
     def start(self):
         self.browser.page("Page.navigate", url=self.server.url)
@@ -348,6 +363,7 @@ class EngineDriver(PageDriver):
         state = self.evaluate(
             f"({STATE})({self.clicks}, {self.ups}, false, {self.viewport[0]}, "
             f"{json.dumps(random_play.FIELDS)}, {json.dumps(random_play.PANES)})")
+        self.delivered(state)
         state["cues"] = [(self.stems.get(Path(s["file"]).stem, f"a buffer from «{s['file']}»"), s["at"])
                          for s in state["cues"]]
         return state
