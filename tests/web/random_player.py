@@ -129,16 +129,12 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     g.touch = document.documentElement.classList.contains("touch");
     // Where each shown control of both windows is, as laid out now.
     // A text box's own area, inside its border and scroll bar: a press on an
-    // engine's scroll bar is no click on the page, and WebKitGTK's bar takes
-    // presses well inside what clientWidth leaves.
-    const BAR_REACH = 24;
+    // engine's scroll bar is no click on the page.
     const area = (e) => {
         if (!(e instanceof HTMLTextAreaElement))
             return rect(e);
         const [x, y, w] = rect(e), scale = w / e.offsetWidth || 1;
-        const bar = e.scrollHeight > e.clientHeight ? Math.max(0, BAR_REACH - (e.offsetWidth - e.clientWidth)) : 0;
-        return [x + e.clientLeft * scale, y + e.clientTop * scale, (e.clientWidth - bar) * scale,
-                e.clientHeight * scale];
+        return [x + e.clientLeft * scale, y + e.clientTop * scale, e.clientWidth * scale, e.clientHeight * scale];
     };
     g.rects = Object.fromEntries([...document.querySelectorAll(".window [data-kind]")]
         .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, area(e)]));
