@@ -96,7 +96,9 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
     const visible = (e) => !!e && !e.hidden && e.getClientRects().length > 0;
     // The clock of what is heard, which the rule "a cue still sounding goes on" is about.
-    const stamp = seen.context && seen.context.getOutputTimestamp && seen.context.getOutputTimestamp();
+    // Not asked of Firefox, as the page does not ask it (its tab can lock up).
+    const stamp = seen.context && seen.context.getOutputTimestamp && !/\bFirefox\//.test(navigator.userAgent)
+        && seen.context.getOutputTimestamp();
     const heard = stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, seen.context.currentTime)
         : seen.context ? seen.context.currentTime : 0;
     const state = {clicks: seen.clicks, ups: seen.ups, cues: seen.starts.splice(0), time: heard, geometry: {}};

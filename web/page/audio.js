@@ -6,10 +6,14 @@
     const cues = {}; // by cue name: its buffer, its source while it sounds
     let output = null;
 
+    // Firefox's tab can lock up for good on its first latency query while its
+    // output renders, so there the rendered time stands in for the heard.
+    const asksLatency = !/\bFirefox\//.test(navigator.userAgent);
+
     // Where the listener is on the output's timeline: what has been rendered
     // is heard an output's latency later, and a loaded machine's is long.
     function heardTime() {
-        const stamp = output.getOutputTimestamp ? output.getOutputTimestamp() : null;
+        const stamp = asksLatency && output.getOutputTimestamp ? output.getOutputTimestamp() : null;
         return stamp && stamp.contextTime > 0 ? Math.min(stamp.contextTime, output.currentTime) : output.currentTime;
     }
 
