@@ -166,7 +166,7 @@ class BrowserTest(unittest.TestCase):
         cls.server.stop()
         cls.desktop.close()
 
-    def browser(self, touch=None, inject=None):
+    def browser(self, touch=None):
         """A new browser of the engine under test, closed with the case."""
         engine = engines.start(ENGINE, self.env, *self.size, touch=self.touch if touch is None else touch,
                                mobile=self.mobile)
