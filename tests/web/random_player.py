@@ -138,8 +138,15 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
         const [x, y, w] = rect(e), scale = w / e.offsetWidth || 1;
         return [x + e.clientLeft * scale, y + e.clientTop * scale, e.clientWidth * scale, e.clientHeight * scale];
     };
-    g.rects = Object.fromEntries([...document.querySelectorAll(".window [data-kind]")]
-        .filter((e) => visible(e) && !e.closest("[hidden]")).map((e) => [e.id, area(e)]));
+    const shown = [...document.querySelectorAll(".window [data-kind]")].filter((e) => visible(e) && !e.closest("[hidden]"));
+    g.rects = Object.fromEntries(shown.map((e) => [e.id, area(e)]));
+    // A text box that scrolls has its bar at its right edge, and WebKitGTK's
+    // overlay bar takes presses there without laying out any width: a strip
+    // of 24 px no press is aimed at.
+    g.bars = shown.filter((e) => e instanceof HTMLTextAreaElement && e.scrollHeight > e.clientHeight).map((e) => {
+        const [x, y, w, h] = rect(e), scale = w / e.offsetWidth || 1, strip = (24 + e.clientLeft) * scale;
+        return [x + w - strip, y, strip, h];
+    });
     g.tops = Object.fromEntries(tops.map((t) => [t.id, rect(t)]));
     if (open) {
         g["list_" + open] = rect($(open + "_list"));
@@ -440,6 +447,7 @@ def targets(form_of, model):
     if model.list and f"items_{model.list}" in g:
         for i, r in enumerate(g[f"items_{model.list}"]):
             found.append((("item", (model.list, i)), r, []))
+    bars = g.get("bars", [])
     about = None
     if model.about and model.about_at and "about_size" in g:
         about = [*model.about_at, *g["about_size"]]
@@ -464,7 +472,7 @@ def targets(form_of, model):
     for target, rect, covered in found:
         rect = clipped(rect, g["viewport"])
         if rect:
-            on_screen.append((target, rect, covered))
+            on_screen.append((target, rect, covered + bars))
     return on_screen
 
 
