@@ -11,13 +11,14 @@
     const FRAME = 6; // inside a group box's frame, which a label stays clear of
     const fitted = new WeakSet();
 
-    // The text's width in the form's pixels, whatever scale the window is drawn at.
-    function textWidth(label, c) {
-        const box = label.getBoundingClientRect().width;
-        const range = document.createRange();
-        range.selectNodeContents(label);
-        const text = range.getBoundingClientRect().width;
-        return box > 0 ? text * c.width / box : 0;
+    // The text's width in the form's pixels, as this browser draws it in the
+    // label's font: measured on a canvas, so that nothing is laid out before
+    // the window's first frame.
+    const canvas = document.createElement("canvas").getContext("2d");
+    function textWidth(label, form, c) {
+        const points = c.points || form.font.points;
+        canvas.font = `${c.bold ? "bold " : ""}${Math.round(points * 96 / 72)}px "${form.font.face}"`;
+        return canvas.measureText(label.textContent.replace(/\s+/g, " ").trim()).width; // white space as nowrap draws it
     }
 
     const rowOverlaps = (a, b) => a.y < b.y + b.height && b.y < a.y + a.height;
@@ -42,7 +43,7 @@
     }
 
     function fitOne(label, form, c) {
-        const need = Math.ceil(textWidth(label, c) - 0.01);
+        const need = Math.ceil(textWidth(label, form, c) - 0.01);
         if (need <= c.width)
             return; // the form's geometry wherever the text fits
         const [left, right] = room(form, c);

@@ -53,9 +53,13 @@
         zovryn.audio.keep(await engine.loadCues());
         await Promise.all([fonts, opened]);
 
+        // Each window is built in a task of its own, and both go in the page
+        // together: a tap meanwhile waits for one short task, not for all.
         zovryn.battle = windows.buildBattle(forms.index);
+        await nextTask();
         zovryn.about = windows.buildAbout(forms.AboutBox);
         zovryn.controls.Version.textContent = engine.version();
+        await nextTask();
         zovryn.handlers.start(engine.newGame(view));
         // The windows are the page's main content; its heading is the battle
         // window's caption, for assistive technology only.
@@ -69,6 +73,18 @@
         windows.layout();
         windows.focus(zovryn.battle);
         afterFirstPaint(keepOffline);
+    }
+
+    // A task's end: what else is waiting runs first. Not a timer, which a
+    // tab in the background slows to one a second.
+    function nextTask() {
+        if (window.scheduler && scheduler.yield)
+            return scheduler.yield();
+        return new Promise((done) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => done();
+            channel.port2.postMessage(null);
+        });
     }
 
     // What can wait until the window has been painted, which it would slow down.
