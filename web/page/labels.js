@@ -14,8 +14,9 @@
     // The text's width in the form's pixels, as this browser draws it in the
     // label's font: measured on a canvas, so that nothing is laid out before
     // the window's first frame.
-    const canvas = document.createElement("canvas").getContext("2d");
+    let canvas = null; // made when first needed: a drawing context costs milliseconds
     function textWidth(label, form, c) {
+        canvas = canvas || document.createElement("canvas").getContext("2d");
         const points = c.points || form.font.points;
         canvas.font = `${c.bold ? "bold " : ""}${Math.round(points * 96 / 72)}px "${form.font.face}"`;
         return canvas.measureText(label.textContent.replace(/\s+/g, " ").trim()).width; // white space as nowrap draws it

@@ -53,14 +53,17 @@
         zovryn.audio.keep(await engine.loadCues());
         await Promise.all([fonts, opened]);
 
-        // Each window is built in a task of its own, and both go in the page
-        // together: a tap meanwhile waits for one short task, not for all.
+        // Each window is built in a task of its own, the game started and both
+        // laid out in another, and they go in the page together: a tap
+        // meanwhile waits for one short task, not for all of them.
         zovryn.battle = windows.buildBattle(forms.index);
         await nextTask();
         zovryn.about = windows.buildAbout(forms.AboutBox);
         zovryn.controls.Version.textContent = engine.version();
         await nextTask();
         zovryn.handlers.start(engine.newGame(view));
+        windows.layout(); // out of the page, where nothing is measured
+        await nextTask();
         // The windows are the page's main content; its heading is the battle
         // window's caption, for assistive technology only.
         const main = zovryn.dom.element("main");
