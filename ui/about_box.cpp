@@ -66,6 +66,17 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The box is a plain window with a default button and no cancel button, so
+// Escape closes nothing here, where a dialog's own handling would close it.
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 // A pane button shows the pane its form names and hides the others.
 void TAboutBox::showPaneOf(const QWidget *button)
 {

@@ -33,7 +33,7 @@ try:
     desktop.key(*["Tab"] * 10, "space")
     desktop.key("F1")
     desktop.wait_window("^About$", timeout=60)
-    desktop.key("Escape")
+    desktop.key("shift+Tab", "space")  # from its first control back to OK, which closes it
     wait_for(lambda: not desktop.windows("^About$") and desktop.active_window() == main, timeout=60,
              what="the About box to close")
     desktop.key("space", "ctrl+x")

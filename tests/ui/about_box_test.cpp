@@ -35,6 +35,7 @@ private slots:
     void panesNameOnlyWhatThisBuildIsMadeOf();
     void reopeningKeepsThePaneAndTheFocus();
     void enterInATextPaneDoesNotPressOk();
+    void escapeClosesNothing();
     void menuShortcutsWorkWhileTheBoxHasTheFocus();
     void closingTheBattleWindowEndsTheGameWhileTheBoxIsOpen();
 
@@ -236,6 +237,17 @@ void AboutBoxTest::enterInATextPaneDoesNotPressOk()
     inBox("Panel1")->setFocus();
     QTest::keyClick(box.get(), Qt::Key_Return);
     QVERIFY(!box->isVisible());
+}
+
+void AboutBoxTest::escapeClosesNothing()
+{
+    openBox();
+    for (const char *name : {"OKButton", "Button1", "avtor"}) {
+        inBox(name)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY2(box->isVisible(), name);
+        QCOMPARE(QApplication::focusWidget(), inBox(name));
+    }
 }
 
 void AboutBoxTest::menuShortcutsWorkWhileTheBoxHasTheFocus()
