@@ -22,11 +22,19 @@ add_custom_command(OUTPUT ${ZOVRYN_ZIP}
 set(ZOVRYN_PACKAGES ${ZOVRYN_ZIP})
 
 if(ZOVRYN_MAKENSIS)
+    # What the uninstaller removes of the sounds, from their one list.
+    set(zovryn_cue_deletes "")
+    foreach(basename IN LISTS ZOVRYN_CUE_BASENAMES)
+        string(APPEND zovryn_cue_deletes "Delete \"$INSTDIR\\sounds\\${basename}\"\n")
+    endforeach()
+    set(ZOVRYN_CUE_DELETES ${CMAKE_CURRENT_BINARY_DIR}/cue_deletes.nsh)
+    file(CONFIGURE OUTPUT ${ZOVRYN_CUE_DELETES} CONTENT "${zovryn_cue_deletes}" @ONLY)
     add_custom_command(OUTPUT ${ZOVRYN_INSTALLER}
         COMMAND ${ZOVRYN_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
                 -DSTAGE=${ZOVRYN_STAGE} -DICON=${PROJECT_SOURCE_DIR}/icons/zovryn.ico
+                -DCUE_DELETES=${ZOVRYN_CUE_DELETES}
                 -DOUTFILE=${ZOVRYN_INSTALLER} ${PROJECT_SOURCE_DIR}/packaging/zovryn.nsi
-        DEPENDS ${ZOVRYN_ZIP} ${PROJECT_SOURCE_DIR}/packaging/zovryn.nsi
+        DEPENDS ${ZOVRYN_ZIP} ${PROJECT_SOURCE_DIR}/packaging/zovryn.nsi ${ZOVRYN_CUE_DELETES}
         COMMENT "Making the Windows installer")
     list(APPEND ZOVRYN_PACKAGES ${ZOVRYN_INSTALLER})
 endif()

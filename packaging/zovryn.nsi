@@ -2,7 +2,8 @@
 ; The Windows installer: the program and its sounds under Program Files, a
 ; Start-menu entry with the icon, an uninstaller, and an entry in the system's
 ; list of programs. Installed again, it upgrades in place. It refuses 32-bit
-; Windows and a running game. makensis gets VERSION, STAGE, ICON and OUTFILE.
+; Windows and a running game. makensis gets VERSION, STAGE, ICON, OUTFILE and
+; CUE_DELETES (the sounds' Delete lines, made by the build from their list).
 Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
@@ -98,10 +99,7 @@ Section "Uninstall"
     SetRegView 64
     SetShellVarContext all
     Delete "$SMPROGRAMS\Зоврин.lnk"
-    Delete "$INSTDIR\sounds\new_game.WAV"
-    Delete "$INSTDIR\sounds\Lose.wav"
-    Delete "$INSTDIR\sounds\win_game.WAV"
-    Delete "$INSTDIR\sounds\error.WAV"
+    !include "${CUE_DELETES}"
     RMDir "$INSTDIR\sounds"
     Delete "$INSTDIR\zovryn.exe"
     Delete "$INSTDIR\README.txt"

@@ -57,11 +57,9 @@ class SiteError(Exception):
 
 
 def cue_files(source):
-    """The cues' files as the engine names them, in its order."""
-    files = re.findall(r'"sounds\\\\([^"]+)"', (source / "duel/sound_cue.h").read_text(encoding="utf-8"))
-    if len(files) != 4:
-        raise SiteError(f"duel/sound_cue.h names {len(files)} sound files, not the four cues'")
-    return files
+    """The cues' files under sounds/, in the order of their one list."""
+    cues = json.loads((source / "duel/cues.json").read_text(encoding="utf-8"))["cues"]
+    return [c["file"].split("\\", 1)[1] for c in cues]
 
 
 def check_handlers(source, forms):

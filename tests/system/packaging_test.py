@@ -13,6 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from cues import CUE_FILES
 from desktop import Desktop, wait_for
 
 BUILD = Path(sys.argv[1]).resolve()
@@ -21,8 +22,7 @@ del sys.argv[1]
 APP_ID = re.search(r"^ZOVRYN_APP_ID:STRING=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.M).group(1)
 INSTALLED = [
     "games/zovryn",
-    "share/zovryn/sounds/new_game.WAV", "share/zovryn/sounds/Lose.wav",
-    "share/zovryn/sounds/win_game.WAV", "share/zovryn/sounds/error.WAV",
+    *("share/zovryn/sounds/" + f for f in CUE_FILES.values()),
     f"share/applications/{APP_ID}.desktop", f"share/metainfo/{APP_ID}.metainfo.xml",
     "share/man/man6/zovryn.6.gz", "share/doc/zovryn/copyright", "share/doc/zovryn/changelog.gz",
     "share/icons/hicolor/16x16/apps/zovryn.png", "share/icons/hicolor/32x32/apps/zovryn.png",

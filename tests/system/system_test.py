@@ -16,14 +16,14 @@ from pathlib import Path
 
 import audio
 import reference_duel
+from cues import CUE_FILES
 from desktop import Desktop, wait_for
 
 GAME, SOURCE, RESULTS = (Path(a).resolve() for a in sys.argv[1:4])
 del sys.argv[1:4]
 
 TITLE = "Зоврин"
-CUES = {"Media1": SOURCE / "sounds/new_game.WAV", "Media2": SOURCE / "sounds/Lose.wav",
-        "Media3": SOURCE / "sounds/win_game.WAV", "media4": SOURCE / "sounds/error.WAV"}
+CUES = {cue: SOURCE / "sounds" / file for cue, file in CUE_FILES.items()}
 CLIENT_HEIGHT = 477
 
 

@@ -2,6 +2,7 @@
 // Opening the sound cues: finding the files as the game names them, and a clear
 // error, never a crash, for every file that is no sound.
 #include "cue_player.h"
+#include "sound_cue.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +30,10 @@ private slots:
 void SoundCueTest::opensEveryCueOfTheGame_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"sounds\\new_game.WAV", "sounds\\Lose.wav", "sounds\\win_game.WAV", "sounds\\error.WAV"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const duel::CueFile &each : duel::cue_files) {
+        const QString file = QString::fromLatin1(each.file.data(), static_cast<qsizetype>(each.file.size()));
+        QTest::newRow(file.toLatin1().constData()) << file;
+    }
 }
 
 void SoundCueTest::opensEveryCueOfTheGame()

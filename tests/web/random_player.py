@@ -27,12 +27,12 @@ from pathlib import Path
 import engines
 import random_play
 from browser import Server
+from cues import CUE_FILES
 from desktop import Desktop, wait_for
 from devtools import Chromium
 from selenium.webdriver.common.keys import Keys
 
 SEED, ACTIONS = 20261217, 2500
-CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
 DESKTOP, PHONE, LANDSCAPE = (1280, 800), (390, 844), (844, 390)
 
 # Added before the page's own scripts run: it sees what Web Audio is asked to

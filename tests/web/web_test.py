@@ -23,6 +23,7 @@ import audio
 import engines
 import reference_duel
 from browser import PHONE, Server, sound_env
+from cues import CUE_FILES
 from desktop import Desktop, wait_for
 from engines import Unsupported
 
@@ -31,7 +32,6 @@ SOURCE = HERE.parents[1]
 
 SITE = RESULTS = None
 ENGINE = "chromium"
-CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
 CUES = {cue: SOURCE / "sounds" / file for cue, file in CUE_FILES.items()}  # what the recogniser compares with
 FIELDS = ["Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
           "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"]

@@ -18,10 +18,10 @@ import unittest
 from pathlib import Path
 
 import audio
+from cues import CUE_FILES
 from desktop import Desktop, wait_for
 
 BUILD = SOURCE = None
-CUE_FILES = {"Media1": "new_game.WAV", "Media2": "Lose.wav", "Media3": "win_game.WAV", "media4": "error.WAV"}
 CANNOT_OPEN = "Не вдалося відкрити звук «sounds\\"
 NO_FOLDER = "Гра не знайшла теки sounds"
 DRIVER_LIMIT = 240  # seconds; the longest scenario takes well under a minute
@@ -236,8 +236,7 @@ class Installer(WindowsProgramTest):
         for _ in range(2):
             self.assertEqual(self.wine(setup, "/S").returncode, 0)
             wait_for(lambda: (installed / "zovryn.exe").exists(), timeout=30, what="the installed program")
-        for path in ("zovryn.exe", "uninstall.exe", "README.txt", "sounds/new_game.WAV", "sounds/Lose.wav",
-                     "sounds/win_game.WAV", "sounds/error.WAV"):
+        for path in ["zovryn.exe", "uninstall.exe", "README.txt", *("sounds/" + f for f in CUE_FILES.values())]:
             self.assertTrue((installed / path).is_file(), path)
         self.assertEqual(sorted(p.name for p in programs.rglob("*.lnk") if "Зоврин" in p.name), ["Зоврин.lnk"])
         self.assertEqual(self.entries(), 1, "one entry in the list of programs")
