@@ -1,11 +1,44 @@
 // SPDX-License-Identifier: MIT
 // The handlers each form names, as every front end binds them: the battle
-// window's menu and button, and the About box's buttons. A front end that
-// binds another set fails its build (Win32) or its start (Qt), and the forms'
-// contract test checks that the forms name only these.
+// window's menu and button, and the About box's buttons. A C++ front end that
+// binds another set fails its build, and the forms' contract test checks that
+// the forms name only these.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
+
+namespace form {
+
+// A window's handlers by name, as its form names them.
+template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
+
+// Whether a window binds exactly the handlers its form may name, in their order.
+template <typename Window, std::size_t count, std::size_t named>
+constexpr bool bindsExactly(const HandlerTable<Window> (&table)[count], const std::string_view (&names)[named])
+{
+    if (count != named)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (table[i].first != names[i])
+            return false;
+    }
+    return true;
+}
+
+// The handler a table binds to a name, or none.
+template <typename Window, std::size_t count>
+constexpr void (Window::*memberNamed(const HandlerTable<Window> (&table)[count], std::string_view name))()
+{
+    for (const auto &[each, member] : table) {
+        if (each == name)
+            return member;
+    }
+    return nullptr;
+}
+
+} // namespace form
 
 namespace form::handlers {
 

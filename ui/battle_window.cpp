@@ -33,7 +33,14 @@ Control *control(const QWidget *form, std::string_view name)
 Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    bindHandlers(this, this);
+    static constexpr form::HandlerTable<Tindex> handlers[] = {
+        {"N2Click", &Tindex::N2Click},
+        {"OkClick", &Tindex::OkClick},
+        {"new_gameClick", &Tindex::new_gameClick},
+        {"N4Click", &Tindex::N4Click},
+    };
+    static_assert(form::bindsExactly(handlers, form::handlers::index));
+    bindHandlers(this, handlers);
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist})
         selector->setItemDelegate(new ZoneItemDelegate(selector->property("itemHeight").toInt(),

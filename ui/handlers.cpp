@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QMetaMethod>
 #include <QWidget>
 
 #include "front_end_rules.h"
@@ -15,45 +14,39 @@
 
 namespace {
 
-QMetaMethod handlerNamed(QObject *receiver, const QObject *control, const QString &name)
-{
-    const QByteArray signature = name.toLatin1() + "()";
-    const int index = receiver->metaObject()->indexOfSlot(signature.constData());
-    if (index < 0)
-        throw std::logic_error(QStringLiteral("%1 names the handler %2, which %3 does not have")
-                                   .arg(control->objectName(), name,
-                                        QString::fromLatin1(receiver->metaObject()->className()))
-                                   .toStdString());
-    return receiver->metaObject()->method(index);
-}
+using HandlerOf = std::function<std::function<void()>(const QString &)>;
 
-void runHandler(QObject *receiver, const QMetaMethod &handler, QWidget *form)
+void runHandler(const std::function<void()> &handler, QWidget *form)
 {
     try {
-        handler.invoke(receiver, Qt::DirectConnection);
+        handler();
     } catch (const std::exception &error) {
         showError(form, QString::fromUtf8(error.what()));
     }
 }
 
 template <typename Control, typename Signal>
-void bindEach(QWidget *form, QObject *receiver, Signal signal)
+void bindEach(QWidget *form, const HandlerOf &handlerOf, Signal signal)
 {
     for (Control *control : form->findChildren<Control *>()) {
         const QString name = control->property("onClick").toString();
         if (name.isEmpty())
             continue;
-        const QMetaMethod handler = handlerNamed(receiver, control, name);
-        QObject::connect(control, signal, receiver, [=] { runHandler(receiver, handler, form); });
+        const std::function<void()> handler = handlerOf(name);
+        if (!handler)
+            throw std::logic_error(QStringLiteral("%1 names the handler %2, which %3 does not have")
+                                       .arg(control->objectName(), name, form->objectName())
+                                       .toStdString());
+        QObject::connect(control, signal, form, [=] { runHandler(handler, form); });
     }
 }
 
 } // namespace
 
-void bindHandlers(QWidget *form, QObject *receiver)
+void bindHandlers(QWidget *form, const HandlerOf &handlerOf)
 {
-    bindEach<QAbstractButton>(form, receiver, &QAbstractButton::clicked);
-    bindEach<QAction>(form, receiver, &QAction::triggered);
+    bindEach<QAbstractButton>(form, handlerOf, &QAbstractButton::clicked);
+    bindEach<QAction>(form, handlerOf, &QAction::triggered);
 }
 
 QString applicationTitle()

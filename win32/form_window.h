@@ -4,6 +4,7 @@
 // battle window and the About box are kinds of it.
 #pragma once
 
+#include "form_handlers.h"
 #include "form_table.h"
 #include "handles.h"
 #include "program_icons.h"
@@ -18,29 +19,12 @@
 #include <utility>
 #include <vector>
 
-// A window's handlers by name, as its form names them.
-template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
-
-// Whether a window binds exactly the handlers its form may name, in their order.
-template <typename Window, std::size_t count, std::size_t named>
-constexpr bool bindsExactly(const HandlerTable<Window> (&table)[count], const std::string_view (&names)[named])
-{
-    if (count != named)
-        return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (table[i].first != names[i])
-            return false;
-    }
-    return true;
-}
-
+// The window's handler for a name its form gives, or none.
 template <typename Window, std::size_t count>
-std::function<void()> handlerNamed(Window *window, const HandlerTable<Window> (&table)[count], std::string_view name)
+std::function<void()> handlerNamed(Window *window, const form::HandlerTable<Window> (&table)[count], std::string_view name)
 {
-    for (const auto &[each, member] : table) {
-        if (each == name)
-            return [window, member = member] { (window->*member)(); };
-    }
+    if (const auto member = form::memberNamed(table, name))
+        return [window, member] { (window->*member)(); };
     return {};
 }
 

@@ -25,12 +25,12 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
 
 std::function<void()> TAboutBox::handler(std::string_view name)
 {
-    static constexpr HandlerTable<TAboutBox> handlers[] = {
+    static constexpr form::HandlerTable<TAboutBox> handlers[] = {
         {"OKButtonClick", &TAboutBox::OKButtonClick}, {"Button1Click", &TAboutBox::Button1Click},
         {"Button2Click", &TAboutBox::Button2Click},   {"Button3Click", &TAboutBox::Button3Click},
         {"Button5Click", &TAboutBox::Button5Click},
     };
-    static_assert(bindsExactly(handlers, form::handlers::AboutBox));
+    static_assert(form::bindsExactly(handlers, form::handlers::AboutBox));
     return handlerNamed(this, handlers, name);
 }
 

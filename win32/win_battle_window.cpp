@@ -37,13 +37,13 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    static constexpr HandlerTable<Tindex> handlers[] = {
+    static constexpr form::HandlerTable<Tindex> handlers[] = {
         {"N2Click", &Tindex::N2Click},
         {"OkClick", &Tindex::OkClick},
         {"new_gameClick", &Tindex::new_gameClick},
         {"N4Click", &Tindex::N4Click},
     };
-    static_assert(bindsExactly(handlers, form::handlers::index));
+    static_assert(form::bindsExactly(handlers, form::handlers::index));
     return handlerNamed(this, handlers, name);
 }
 
