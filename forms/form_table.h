@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The windows as data for the native front end (Win32): what forms/compile_forms
+// The windows as data for the front ends in C++: what forms/compile_forms
 // makes of the Designer forms, in the description's neutral terms (keys by
-// name, colours by role), which win32/form_codes maps to Windows' own. Plain
+// name, colours by role), which win32/form_codes maps to Windows' own. Win32
+// builds its windows from it; Qt, whose windows uic builds, takes from it what
+// they do not say (handlers, panes, the tab order's start, item metrics). Plain
 // C++: it compiles on any platform, and the forms' contract is checked on each.
 #pragma once
 

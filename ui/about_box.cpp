@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include <span>
+
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
@@ -20,20 +22,19 @@ TAboutBox::TAboutBox(QWidget *parent)
         {"Button5Click", &TAboutBox::Button5Click},
     };
     static_assert(form::bindsExactly(handlers, form::handlers::AboutBox));
-    bindHandlers(this, handlers);
+    bindHandlers(this, form::AboutBox, handlers);
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The panes are the ones the buttons show, as the form names them.
-    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
-        const QString pane = button->property("showsPane").toString();
-        if (!pane.isEmpty())
-            panes_.append(findChild<QPlainTextEdit *>(pane));
+    for (const form::Control &each : std::span(form::AboutBox.controls, form::AboutBox.control_count)) {
+        if (each.shows_pane)
+            panes_.append(findChild<QPlainTextEdit *>(QString::fromLatin1(each.shows_pane)));
     }
     for (QWidget *pane : panes_)
         pane->installEventFilter(this);
-    firstTabStop(this)->setFocus();
+    firstTabStop(this, form::AboutBox)->setFocus();
 }
 
 void TAboutBox::showEvent(QShowEvent *event)
@@ -86,7 +87,8 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
 // A pane button shows the pane its form names and hides the others.
 void TAboutBox::showPaneOf(const QWidget *button)
 {
-    const QString shown = button->property("showsPane").toString();
+    const char *named = controlOf(form::AboutBox, button->objectName().toStdString()).shows_pane;
+    const QString shown = QString::fromLatin1(named ? named : "");
     for (QWidget *pane : panes_)
         pane->setVisible(pane->objectName() == shown);
 }

@@ -40,11 +40,12 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
         {"N4Click", &Tindex::N4Click},
     };
     static_assert(form::bindsExactly(handlers, form::handlers::index));
-    bindHandlers(this, handlers);
+    bindHandlers(this, form::index, handlers);
     sizeLabelsToText(this);
-    for (QComboBox *selector : {ui.udar, ui.zahist})
-        selector->setItemDelegate(new ZoneItemDelegate(selector->property("itemHeight").toInt(),
-                                                       selector->property("itemIndent").toInt(), selector));
+    for (QComboBox *selector : {ui.udar, ui.zahist}) {
+        const form::Control &items = controlOf(form::index, selector->objectName().toStdString());
+        selector->setItemDelegate(new ZoneItemDelegate(items.item_height, items.item_indent, selector));
+    }
     // The engine's controls are looked up once, so a form without one fails here.
     for (const duel::Field each : duel::all_fields)
         fields_[static_cast<std::size_t>(each)] = control<QLineEdit>(this, duel::control_name(each));
@@ -57,7 +58,7 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
         cues_[static_cast<std::size_t>(each)] = player;
         player->open(fromUtf8(duel::cue_file(each)));
     }
-    firstTabStop(this)->setFocus();
+    firstTabStop(this, form::index)->setFocus();
 }
 
 Tindex::~Tindex() = default;

@@ -10,43 +10,57 @@
 #include "front_end_rules.h"
 
 #include <exception>
+#include <span>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-using HandlerOf = std::function<std::function<void()>(const QString &)>;
+using HandlerOf = std::function<std::function<void()>(std::string_view)>;
 
-void runHandler(const std::function<void()> &handler, QWidget *form)
+void runHandler(const std::function<void()> &handler, QWidget *window)
 {
     try {
         handler();
     } catch (const std::exception &error) {
-        showError(form, QString::fromUtf8(error.what()));
+        showError(window, QString::fromUtf8(error.what()));
     }
 }
 
 template <typename Control, typename Signal>
-void bindEach(QWidget *form, const HandlerOf &handlerOf, Signal signal)
+void bindOne(QWidget *window, const char *name, const char *onClick, const HandlerOf &handlerOf, Signal signal)
 {
-    for (Control *control : form->findChildren<Control *>()) {
-        const QString name = control->property("onClick").toString();
-        if (name.isEmpty())
-            continue;
-        const std::function<void()> handler = handlerOf(name);
-        if (!handler)
-            throw std::logic_error(QStringLiteral("%1 names the handler %2, which %3 does not have")
-                                       .arg(control->objectName(), name, form->objectName())
-                                       .toStdString());
-        QObject::connect(control, signal, form, [=] { runHandler(handler, form); });
-    }
+    Control *control = window->findChild<Control *>(QString::fromLatin1(name));
+    if (!control)
+        throw std::logic_error(window->objectName().toStdString() + " has no control " + name + " its form names");
+    const std::function<void()> handler = handlerOf(onClick);
+    if (!handler)
+        throw std::logic_error(std::string(name) + " names the handler " + onClick + ", which "
+                               + window->objectName().toStdString() + " does not have");
+    QObject::connect(control, signal, window, [=] { runHandler(handler, window); });
 }
 
 } // namespace
 
-void bindHandlers(QWidget *form, const HandlerOf &handlerOf)
+const form::Control &controlOf(const form::Form &table, std::string_view name)
 {
-    bindEach<QAbstractButton>(form, handlerOf, &QAbstractButton::clicked);
-    bindEach<QAction>(form, handlerOf, &QAction::triggered);
+    for (const form::Control &each : std::span(table.controls, table.control_count)) {
+        if (name == each.name)
+            return each;
+    }
+    throw std::logic_error(std::string(table.name) + "'s form has no control " + std::string(name));
+}
+
+void bindHandlers(QWidget *window, const form::Form &table, const HandlerOf &handlerOf)
+{
+    for (const form::Control &each : std::span(table.controls, table.control_count)) {
+        if (each.on_click)
+            bindOne<QAbstractButton>(window, each.name, each.on_click, handlerOf, &QAbstractButton::clicked);
+    }
+    for (const form::MenuItem &each : std::span(table.menu, table.menu_count)) {
+        if (each.on_click)
+            bindOne<QAction>(window, each.name, each.on_click, handlerOf, &QAction::triggered);
+    }
 }
 
 QString applicationTitle()
@@ -64,10 +78,15 @@ void showError(QWidget *parent, const QString &text)
     box.exec();
 }
 
-QWidget *firstTabStop(QWidget *form)
+QWidget *firstTabStop(QWidget *window, const form::Form &table)
 {
-    QWidget *first = form->findChild<QWidget *>(form->property("firstTabStop").toString());
-    if (!first)
-        throw std::logic_error(form->objectName().toStdString() + " names no first tab stop it has");
-    return first;
+    const form::Control *first = nullptr;
+    for (const form::Control &each : std::span(table.controls, table.control_count)) {
+        if (each.tab >= 0 && (!first || each.tab < first->tab))
+            first = &each;
+    }
+    QWidget *found = first ? window->findChild<QWidget *>(QString::fromLatin1(first->name)) : nullptr;
+    if (!found)
+        throw std::logic_error(std::string(table.name) + " names no first tab stop its window has");
+    return found;
 }

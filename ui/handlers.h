@@ -4,8 +4,8 @@
 #pragma once
 
 #include "form_handlers.h"
+#include "form_table.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -13,19 +13,22 @@
 
 class QWidget;
 
-// Every button and action under `form` whose "onClick" property names a
-// handler calls it when clicked; `handlerOf` gives the handler for a name, or
-// none, which is an error.
-void bindHandlers(QWidget *form, const std::function<std::function<void()>(const QString &)> &handlerOf);
+// A control's entry in its form's table: what the forms' compiler made of it.
+const form::Control &controlOf(const form::Form &table, std::string_view name);
+
+// Every button and menu command the form's table gives a handler calls it
+// when clicked; `handlerOf` gives the handler for a name, or none, which is an
+// error, as is a control the window does not have.
+void bindHandlers(QWidget *window, const form::Form &table,
+                  const std::function<std::function<void()>(std::string_view)> &handlerOf);
 
 // A window's handlers from its table, which its build checks against the
 // names its form may give (form::bindsExactly).
 template <typename Window, std::size_t count>
-void bindHandlers(Window *window, const form::HandlerTable<Window> (&table)[count])
+void bindHandlers(Window *window, const form::Form &table, const form::HandlerTable<Window> (&handlers)[count])
 {
-    bindHandlers(window, [window, &table](const QString &name) -> std::function<void()> {
-        const QByteArray latin = name.toLatin1();
-        if (const auto member = form::memberNamed(table, std::string_view(latin.constData(), latin.size())))
+    bindHandlers(window, table, [window, &handlers](std::string_view name) -> std::function<void()> {
+        if (const auto member = form::memberNamed(handlers, name))
             return [window, member] { (window->*member)(); };
         return {};
     });
@@ -39,4 +42,4 @@ QString applicationTitle();
 void showError(QWidget *parent, const QString &text);
 
 // The control the form's tab order starts at, where a window's focus starts.
-QWidget *firstTabStop(QWidget *form);
+QWidget *firstTabStop(QWidget *window, const form::Form &table);
