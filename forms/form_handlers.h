@@ -46,4 +46,21 @@ inline constexpr std::string_view index[] = {"N2Click", "OkClick", "new_gameClic
 inline constexpr std::string_view AboutBox[] = {"OKButtonClick", "Button1Click", "Button2Click", "Button3Click",
                                                 "Button5Click"};
 
+// The table a window binds its form's handlers with: every C++ front end's
+// battle window and About box has a member of each name. A front end checks
+// it against the names with form::bindsExactly.
+template <typename Window>
+inline constexpr HandlerTable<Window> index_table[] = {
+    {"N2Click", &Window::N2Click},
+    {"OkClick", &Window::OkClick},
+    {"new_gameClick", &Window::new_gameClick},
+    {"N4Click", &Window::N4Click},
+};
+template <typename Window>
+inline constexpr HandlerTable<Window> AboutBox_table[] = {
+    {"OKButtonClick", &Window::OKButtonClick}, {"Button1Click", &Window::Button1Click},
+    {"Button2Click", &Window::Button2Click},   {"Button3Click", &Window::Button3Click},
+    {"Button5Click", &Window::Button5Click},
+};
+
 } // namespace form::handlers

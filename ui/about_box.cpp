@@ -16,13 +16,8 @@ TAboutBox::TAboutBox(QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     ui.setupUi(this);
-    static constexpr form::HandlerTable<TAboutBox> handlers[] = {
-        {"OKButtonClick", &TAboutBox::OKButtonClick}, {"Button1Click", &TAboutBox::Button1Click},
-        {"Button2Click", &TAboutBox::Button2Click},   {"Button3Click", &TAboutBox::Button3Click},
-        {"Button5Click", &TAboutBox::Button5Click},
-    };
-    static_assert(form::bindsExactly(handlers, form::handlers::AboutBox));
-    bindHandlers(this, form::AboutBox, handlers);
+    static_assert(form::bindsExactly(form::handlers::AboutBox_table<TAboutBox>, form::handlers::AboutBox));
+    bindHandlers(this, form::AboutBox, form::handlers::AboutBox_table<TAboutBox>);
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.

@@ -33,14 +33,8 @@ Control *control(const QWidget *form, std::string_view name)
 Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    static constexpr form::HandlerTable<Tindex> handlers[] = {
-        {"N2Click", &Tindex::N2Click},
-        {"OkClick", &Tindex::OkClick},
-        {"new_gameClick", &Tindex::new_gameClick},
-        {"N4Click", &Tindex::N4Click},
-    };
-    static_assert(form::bindsExactly(handlers, form::handlers::index));
-    bindHandlers(this, form::index, handlers);
+    static_assert(form::bindsExactly(form::handlers::index_table<Tindex>, form::handlers::index));
+    bindHandlers(this, form::index, form::handlers::index_table<Tindex>);
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist}) {
         const form::Control &items = controlOf(form::index, selector->objectName().toStdString());

@@ -25,13 +25,8 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
 
 std::function<void()> TAboutBox::handler(std::string_view name)
 {
-    static constexpr form::HandlerTable<TAboutBox> handlers[] = {
-        {"OKButtonClick", &TAboutBox::OKButtonClick}, {"Button1Click", &TAboutBox::Button1Click},
-        {"Button2Click", &TAboutBox::Button2Click},   {"Button3Click", &TAboutBox::Button3Click},
-        {"Button5Click", &TAboutBox::Button5Click},
-    };
-    static_assert(form::bindsExactly(handlers, form::handlers::AboutBox));
-    return handlerNamed(this, handlers, name);
+    static_assert(form::bindsExactly(form::handlers::AboutBox_table<TAboutBox>, form::handlers::AboutBox));
+    return handlerNamed(this, form::handlers::AboutBox_table<TAboutBox>, name);
 }
 
 LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -37,14 +37,8 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    static constexpr form::HandlerTable<Tindex> handlers[] = {
-        {"N2Click", &Tindex::N2Click},
-        {"OkClick", &Tindex::OkClick},
-        {"new_gameClick", &Tindex::new_gameClick},
-        {"N4Click", &Tindex::N4Click},
-    };
-    static_assert(form::bindsExactly(handlers, form::handlers::index));
-    return handlerNamed(this, handlers, name);
+    static_assert(form::bindsExactly(form::handlers::index_table<Tindex>, form::handlers::index));
+    return handlerNamed(this, form::handlers::index_table<Tindex>, name);
 }
 
 void Tindex::show()
