@@ -2,109 +2,132 @@
 // The engine as the page sees it: a Game over the page's controls, and the
 // rules and start-up messages every front end shares. The page does the
 // drawing, the input and the sound; every rule stays in duel/.
+//
+// A plain C interface of UTF-8 strings: a generated binding's registrations
+// and glue cost the page more at its start than the whole duel does.
 #include "battle_view.h"
 #include "duel.h"
 #include "front_end_rules.h"
 #include "startup_messages.h"
 
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+#include <emscripten.h>
 
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+// The page's battle window, module.view: an object with selectorText,
+// fieldText, setFieldText and play, each taking the control's name. A text
+// comes back in memory the engine frees.
+EM_JS(char *, page_selector_text, (const char *name), {
+    return allocateUTF8(Module.view.selectorText(UTF8ToString(name)));
+});
+EM_JS(char *, page_field_text, (const char *name), {
+    return allocateUTF8(Module.view.fieldText(UTF8ToString(name)));
+});
+EM_JS(void, page_set_field_text, (const char *name, const char *text), {
+    Module.view.setFieldText(UTF8ToString(name), UTF8ToString(text));
+});
+EM_JS(void, page_play, (const char *cue), { Module.view.play(UTF8ToString(cue)); });
+EM_JS(char *, page_lower_case, (const char *text), {
+    return allocateUTF8(UTF8ToString(text).toLowerCase());
+});
+
 namespace {
 
-using emscripten::val;
+std::string taken(char *text)
+{
+    const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+    return owned ? std::string(owned.get()) : std::string();
+}
 
-// The page's battle window: an object with selectorText, fieldText,
-// setFieldText and play, each taking the control's name.
 class PageView final : public duel::BattleView {
 public:
-    explicit PageView(val page) : page_(std::move(page)) {}
-
     std::string selector_text(duel::Selector selector) const override
     {
-        return page_.call<std::string>("selectorText", std::string(duel::control_name(selector)));
+        return taken(page_selector_text(std::string(duel::control_name(selector)).c_str()));
     }
     std::string field_text(duel::Field field) const override
     {
-        return page_.call<std::string>("fieldText", std::string(duel::control_name(field)));
+        return taken(page_field_text(std::string(duel::control_name(field)).c_str()));
     }
     void set_field_text(duel::Field field, std::string_view text) override
     {
-        page_.call<void>("setFieldText", std::string(duel::control_name(field)), std::string(text));
+        page_set_field_text(std::string(duel::control_name(field)).c_str(), std::string(text).c_str());
     }
-    void play(duel::SoundCue cue) override { page_.call<void>("play", std::string(duel::cue_name(cue))); }
-
-private:
-    val page_;
+    void play(duel::SoundCue cue) override { page_play(std::string(duel::cue_name(cue)).c_str()); }
 };
 
-// One run of the game. A handler returns the text of the error it raised, or
-// an empty string: the page shows it in a message box and goes on.
-class Game {
-public:
-    explicit Game(val page) : view_(std::move(page)) {}
+// What a call hands back lives until the next call: the page copies it at once.
+const char *answer(std::string text)
+{
+    static std::string last;
+    last = std::move(text);
+    return last.c_str();
+}
 
-    std::string OkClick() { return guarded([this] { duel_.exchange_blows(view_); }); }
-    std::string new_gameClick() { return guarded([this] { duel_.new_game(view_); }); }
-
-private:
-    template <typename Handler> static std::string guarded(Handler handler)
-    {
-        try {
-            handler();
-            return {};
-        } catch (const std::exception &error) {
-            return error.what();
-        }
+// A handler's answer is the text of the error it raised, or an empty string:
+// the page shows it in a message box and goes on.
+template <typename Handler> const char *guarded(Handler handler)
+{
+    try {
+        handler();
+        return answer({});
+    } catch (const std::exception &error) {
+        return answer(error.what());
     }
+}
 
-    PageView view_;
-    duel::Duel duel_;
+// One run of the game.
+struct Game {
+    PageView view;
+    duel::Duel duel;
 };
-
-std::string soundFailure(std::string file, std::string folder, std::string reason)
-{
-    const std::vector<std::string> folders{std::move(folder)};
-    return duel::startup::sound_failure(file, folders, reason);
-}
-
-std::string startupFailure(std::string what) { return duel::startup::failure(what); }
-
-// The cues' files as the game names them, by cue name, for the page to fetch.
-val cueFiles()
-{
-    val files = val::object();
-    for (duel::SoundCue cue : duel::all_cues)
-        files.set(std::string(duel::cue_name(cue)), std::string(duel::cue_file(cue)));
-    return files;
-}
-
-std::string version() { return ZOVRYN_VERSION; }
-
-std::string errorSentence(std::string text) { return duel::error_sentence(text); }
-
-// `lower` is the page's own lower-case mapping of a string.
-std::string programTitle(std::string path, val lower)
-{
-    return duel::program_title(path, [&](std::string_view text) { return lower(std::string(text)).as<std::string>(); });
-}
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(zovryn)
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE Game *zovryn_game_new() { return new Game; }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_ok_click(Game *game)
 {
-    emscripten::class_<Game>("Game")
-        .constructor<val>()
-        .function("OkClick", &Game::OkClick)
-        .function("new_gameClick", &Game::new_gameClick);
-    emscripten::function("soundFailure", &soundFailure);
-    emscripten::function("startupFailure", &startupFailure);
-    emscripten::function("cueFiles", &cueFiles);
-    emscripten::function("version", &version);
-    emscripten::function("errorSentence", &errorSentence);
-    emscripten::function("programTitle", &programTitle);
+    return guarded([game] { game->duel.exchange_blows(game->view); });
 }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_new_game_click(Game *game)
+{
+    return guarded([game] { game->duel.new_game(game->view); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char *zovryn_sound_failure(const char *file, const char *folder, const char *reason)
+{
+    const std::vector<std::string> folders{folder};
+    return answer(duel::startup::sound_failure(file, folders, reason));
+}
+EMSCRIPTEN_KEEPALIVE const char *zovryn_startup_failure(const char *what)
+{
+    return answer(duel::startup::failure(what));
+}
+
+// The cues by number, as the game names them and their files, for the page to fetch.
+EMSCRIPTEN_KEEPALIVE int zovryn_cue_count() { return static_cast<int>(std::size(duel::all_cues)); }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_cue_name(int cue)
+{
+    return answer(std::string(duel::cue_name(duel::all_cues[static_cast<std::size_t>(cue)])));
+}
+EMSCRIPTEN_KEEPALIVE const char *zovryn_cue_file(int cue)
+{
+    return answer(std::string(duel::cue_file(duel::all_cues[static_cast<std::size_t>(cue)])));
+}
+
+EMSCRIPTEN_KEEPALIVE const char *zovryn_version() { return ZOVRYN_VERSION; }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_error_sentence(const char *text) { return answer(duel::error_sentence(text)); }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_program_title(const char *path)
+{
+    return answer(duel::program_title(path, [](std::string_view text) {
+        return taken(page_lower_case(std::string(text).c_str()));
+    }));
+}
+
+} // extern "C"

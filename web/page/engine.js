@@ -27,27 +27,53 @@
         // decoding; the first that failed, in the cues' order, is the one told.
         async loadCues() {
             const folder = new URL(".", location.href).href;
-            const files = Object.entries(engine.cueFiles());
+            const files = Array.from({length: engine._zovryn_cue_count()},
+                (_, i) => [text(engine._zovryn_cue_name(i)), text(engine._zovryn_cue_file(i))]);
             const loads = await Promise.allSettled(files.map(([, file]) => {
                 const path = file.replace(/\\/g, "/");
                 return zovryn.early.sounds.get(path) || zovryn.early.decode(path);
             }));
             const failed = loads.findIndex((l) => l.status === "rejected");
             if (failed >= 0)
-                throw Object.assign(new Error(engine.soundFailure(files[failed][1], folder, loads[failed].reason)),
-                    {worded: true});
+                throw Object.assign(new Error(call(engine._zovryn_sound_failure, files[failed][1], folder,
+                    String(loads[failed].reason))), {worded: true});
             return Object.fromEntries(files.map(([name], i) => [name, loads[i].value]));
         },
 
         // One run of the duel over the page's controls: the engine reads and
         // writes them by name and asks for cues by name.
-        newGame(view) { return new engine.Game(view); },
+        newGame(view) {
+            engine.view = view;
+            const game = engine._zovryn_game_new();
+            return {
+                OkClick: () => text(engine._zovryn_ok_click(game)),
+                new_gameClick: () => text(engine._zovryn_new_game_click(game)),
+            };
+        },
 
-        version() { return engine.version(); },
+        version() { return text(engine._zovryn_version()); },
 
         // The rules every front end shares, as the engine words them.
-        errorSentence(text) { return engine.errorSentence(text); },
-        programTitle(path) { return engine.programTitle(path, (text) => text.toLowerCase()); },
-        startupFailure(what) { return engine.startupFailure(what); },
+        errorSentence: (text) => call(engine._zovryn_error_sentence, text),
+        programTitle: (path) => call(engine._zovryn_program_title, path),
+        startupFailure: (what) => call(engine._zovryn_startup_failure, what),
     };
+
+    // The engine's answers are UTF-8 in its memory, good until its next call.
+    function text(pointer) { return engine.UTF8ToString(pointer); }
+
+    // A call with strings, each copied into the engine's memory for the call.
+    function call(fn, ...strings) {
+        const pointers = strings.map((s) => {
+            const size = engine.lengthBytesUTF8(s) + 1;
+            const pointer = engine._malloc(size);
+            engine.stringToUTF8(s, pointer, size);
+            return pointer;
+        });
+        try {
+            return text(fn(...pointers));
+        } finally {
+            pointers.forEach((pointer) => engine._free(pointer));
+        }
+    }
 })();
