@@ -236,17 +236,20 @@ class Quiet(serve.Handler):
 
 LIGHTHOUSE = ROOT / "bench/lighthouse/node_modules/.bin/lighthouse"  # installed from its lock file by scripts/bench
 CATEGORIES = ("performance", "accessibility", "best-practices", "seo")
+METRICS = ("total-blocking-time", "first-contentful-paint")  # ms
 
 
 def lighthouse(site, runs):
     """Lighthouse's mobile run of the site as a static host serves it, `runs`
     times, each in a browser of its own: each category's scores, what each
-    audit that fell short said, and the audits that could not run."""
+    audit that fell short said, the blocking time and first paint of every
+    run (a full score hides its figure), and the audits that could not run."""
     httpd = serve.server(site, 0, Quiet)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{httpd.server_address[1]}/"
     scores = {c: [] for c in CATEGORIES}
     short, failed = {}, set()
+    metrics = {m: [] for m in METRICS}
     try:
         for _ in range(runs):
             with tempfile.TemporaryDirectory(prefix="zovryn-lighthouse-") as where:
@@ -259,6 +262,8 @@ def lighthouse(site, runs):
                 found = json.loads(report.read_text())
             for c in CATEGORIES:
                 scores[c].append(round(found["categories"][c]["score"] * 100))
+            for m in METRICS:
+                metrics[m].append(round(found["audits"][m]["numericValue"]))
             for name, audit in found["audits"].items():
                 if audit.get("scoreDisplayMode") == "error":
                     failed.add(name)
@@ -268,7 +273,7 @@ def lighthouse(site, runs):
     finally:
         httpd.shutdown()
         httpd.server_close()
-    return scores, short, sorted(failed)
+    return scores, short, metrics, sorted(failed)
 
 
 def main():
@@ -373,10 +378,11 @@ def main():
               "", "A first visit's answers (path, who asked, coding, bytes): " + ", ".join(
                   f"{a['path']} {a['by']} {a['coding'] or '-'} {a['status']} {a['bytes'] / 1024:.1f}"
                   for a in answers)]
-    scores, short, failed = audits
+    scores, short, metrics, failed = audits
     median = lambda values: sorted(values)[len(values) // 2]
     lines += ["", f"Lighthouse 12.2.3, mobile, {options.audits} runs, median (all runs): " + ", ".join(
-        f"{c} {median(v)} ({' '.join(map(str, v))})" for c, v in scores.items()) + ".",
+        f"{c} {median(v)} ({' '.join(map(str, v))})" for c, v in scores.items()) + "; " + ", ".join(
+        f"{m} {median(v)} ms ({' '.join(map(str, v))})" for m, v in metrics.items()) + ".",
               "Audits short of full marks: " + ("; ".join(f"{n} ({', '.join(v)})" for n, v in sorted(short.items()))
                                                 or "none") + ".",
               "Audits that could not run with this Chromium, not scored: " + (", ".join(failed) or "none") + "."]
@@ -386,7 +392,8 @@ def main():
     (options.out / "web-latest.md").write_text(table + "\n")
     (options.out / "web-latest.json").write_text(json.dumps(
         {"first_visit": answers, "fetched_twice": twice, "paint_ms": paints, "press_to_sound": sound,
-         "lighthouse": {"scores": scores, "short": short, "not_run": failed}}, indent=1))
+         "lighthouse": {"scores": scores, "metrics_ms": metrics, "short": short,
+                                                           "not_run": failed}}, indent=1))
 
 
 if __name__ == "__main__":
