@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "about_box.h"
 
+#include "form_handler_names.h"
 #include "handlers.h"
 #include "label_fit.h"
 
@@ -16,7 +17,6 @@ TAboutBox::TAboutBox(QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     ui.setupUi(this);
-    static_assert(form::bindsExactly(form::handlers::AboutBox_table<TAboutBox>, form::handlers::AboutBox));
     bindHandlers(this, form::AboutBox, form::handlers::AboutBox_table<TAboutBox>);
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
     setFixedSize(size());

@@ -2,6 +2,7 @@
 #include "battle_window.h"
 
 #include "cue_player.h"
+#include "form_handler_names.h"
 #include "handlers.h"
 #include "label_fit.h"
 #include "window_placement.h"
@@ -33,7 +34,6 @@ Control *control(const QWidget *form, std::string_view name)
 Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    static_assert(form::bindsExactly(form::handlers::index_table<Tindex>, form::handlers::index));
     bindHandlers(this, form::index, form::handlers::index_table<Tindex>);
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist}) {

@@ -22,8 +22,8 @@ const form::Control &controlOf(const form::Form &table, std::string_view name);
 void bindHandlers(QWidget *window, const form::Form &table,
                   const std::function<std::function<void()>(std::string_view)> &handlerOf);
 
-// A window's handlers from its table, which its build checks against the
-// names its form may give (form::bindsExactly).
+// A window's handlers from its form's table of members (form_handler_names.h),
+// which holds every name the form gives: a slot missing fails the build.
 template <typename Window, std::size_t count>
 void bindHandlers(Window *window, const form::Form &table, const form::HandlerTable<Window> (&handlers)[count])
 {

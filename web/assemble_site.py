@@ -8,8 +8,9 @@ the page prefers), the manifest and the service worker with the lists of what
 it keeps offline; a brotli and a gzip copy beside every text file, as static
 hosts serve them. Runs under Debian's Python, which has fontTools and brotli.
 
-It stops when the page's handlers are not exactly those forms/form_handlers.h
-lists for each form, as the Win32 build does."""
+It stops, naming the fault, when web/check_rooms.js finds the page's rooms
+out of joint (a room not joined, one used before it is there, one nobody
+uses) or the page's handlers not exactly those each form names."""
 
 import argparse
 import base64
@@ -18,6 +19,7 @@ import hashlib
 import io
 import html
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -34,6 +36,8 @@ FACES = {"Liberation Sans": {
     "package": "fonts-liberation",
     "licence": [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")],
 }}
+# Where Debian keeps the JavaScript parser (node-acorn) the rooms' check reads them with.
+NODE_MODULES = "/usr/share/nodejs"
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
 # The cues' compressed formats, in the page's order of preference: the type
 # the page asks canPlayType about, the files' extension, and how they are made.
@@ -47,7 +51,8 @@ SOUND_FORMATS = (
 )
 # What a static host sends compressed: the text files, and the engine were it a file of its own.
 COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
-# The page's rooms, in the order they are joined: each uses only those before it.
+# The page's rooms, in the order they are joined: while the script runs, each
+# uses only those before it (web/check_rooms.js holds them to that).
 ROOMS = ("page.js", "lifecycle.js", "forms.js", "labels.js", "selector.js", "menu_bar.js", "touch.js", "windows.js",
          "message_box.js", "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
@@ -62,25 +67,12 @@ def cue_files(source):
     return [c["file"].split("\\", 1)[1] for c in cues]
 
 
-def check_handlers(source, forms):
-    """The page binds exactly the handlers each form may name, and every name a form gives."""
-    header = (source / "forms/form_handlers.h").read_text(encoding="utf-8")
-    page = (source / "web/page/handlers.js").read_text(encoding="utf-8")
-    table = re.search(r"const HANDLERS = \{(.*?)\n    \};", page, re.S)
-    if table is None:
-        raise SiteError("web/page/handlers.js: no HANDLERS table")
-    bound = {form: set(re.findall(r"^ {12}(\w+):", body, re.M))
-             for form, body in re.findall(r"^ {8}(\w+): \{(.*?)^ {8}\},", table.group(1), re.M | re.S)}
-    for form in forms:
-        listed = re.search(rf"{form['name']}\[\] = \{{([^}}]*)\}}", header)
-        allowed = set(re.findall(r'"(\w+)"', listed.group(1))) if listed else set()
-        ours = bound.get(form["name"], set())
-        if ours != allowed:
-            raise SiteError(f"web/page/handlers.js: {form['name']} binds {sorted(ours)}, "
-                            f"forms/form_handlers.h lists {sorted(allowed)}")
-        named = {c["on_click"] for c in form["controls"] + form["menu"] if c["on_click"]}
-        if not named <= ours:
-            raise SiteError(f"{form['name']} names handlers the page lacks: {sorted(named - ours)}")
+def check_rooms(source, forms_file, node):
+    """The rooms and the page's handlers as web/check_rooms.js parses them."""
+    run = subprocess.run([node, str(source / "web/check_rooms.js"), str(forms_file), str(source / "web/page"),
+                          *ROOMS], env=dict(os.environ, NODE_PATH=NODE_MODULES), capture_output=True, text=True)
+    if run.returncode:
+        raise SiteError(run.stderr.strip() or f"web/check_rooms.js failed ({run.returncode})")
 
 
 def letters(source, forms):
@@ -165,12 +157,13 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--opusenc", default="opusenc")
     parser.add_argument("--flac", default="flac")
+    parser.add_argument("--node", default="node")
     args = parser.parse_args()
     source, site, version = args.source, args.site, args.version
     web = source / "web"
     forms = json.loads((args.parts / "forms.json").read_text(encoding="utf-8"))
     try:
-        check_handlers(source, forms)
+        check_rooms(source, args.parts / "forms.json", args.node)
         sounds = cue_files(source)
         face = forms[0]["font_face"]
         if face not in FACES:

@@ -2,7 +2,7 @@
 #include "win_about_box.h"
 
 #include "dpi.h"
-#include "form_handlers.h"
+#include "form_handler_names.h"
 
 #include <stdexcept>
 #include <string>
@@ -25,7 +25,6 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
 
 std::function<void()> TAboutBox::handler(std::string_view name)
 {
-    static_assert(form::bindsExactly(form::handlers::AboutBox_table<TAboutBox>, form::handlers::AboutBox));
     return handlerNamed(this, form::handlers::AboutBox_table<TAboutBox>, name);
 }
 

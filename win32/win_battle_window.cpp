@@ -3,7 +3,7 @@
 
 #include "dpi.h"
 #include "form_codes.h"
-#include "form_handlers.h"
+#include "form_handler_names.h"
 
 #include <vector>
 
@@ -37,7 +37,6 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    static_assert(form::bindsExactly(form::handlers::index_table<Tindex>, form::handlers::index));
     return handlerNamed(this, form::handlers::index_table<Tindex>, name);
 }
 

@@ -2,7 +2,7 @@
 // The forms' contract, on the host: the table every non-Qt front end builds
 // its windows from holds what the engine and the front ends rely on.
 #include "battle_view.h"
-#include "form_handlers.h"
+#include "form_handler_names.h"
 #include "form_table.h"
 
 #include <gtest/gtest.h>
