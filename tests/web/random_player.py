@@ -71,7 +71,7 @@ OBSERVER = """
 """
 
 # One read of everything the model checks, after the clicks an action gives.
-STATE = """
+STATE = r"""
 async (clicks, ups, framed, width, FIELDS, PANES) => {
     // A finger's input comes in after the protocol has answered: until the
     // browser has delivered what the action gives, with a limit.

@@ -6,6 +6,18 @@
     "use strict";
     let engine = null;
 
+    // The battle window as the engine sees it: its controls read and written
+    // by name, and the cues it asks for by name.
+    const view = {
+        selectorText: (name) => zovryn.controls[name].selectorText(),
+        fieldText: (name) => zovryn.controls[name].value,
+        setFieldText: (name, text) => {
+            zovryn.controls[name].value = text;
+            zovryn.touch.fit(zovryn.controls[name]);
+        },
+        play: (name) => zovryn.audio.play(name),
+    };
+
     zovryn.engine = {
         get loaded() { return engine !== null; },
 
@@ -40,9 +52,8 @@
             return Object.fromEntries(files.map(([name], i) => [name, loads[i].value]));
         },
 
-        // One run of the duel over the page's controls: the engine reads and
-        // writes them by name and asks for cues by name.
-        newGame(view) {
+        // One run of the duel over the page's controls.
+        newGame() {
             engine.view = view;
             const game = engine._zovryn_game_new();
             return {

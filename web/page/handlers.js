@@ -3,7 +3,7 @@
 // HANDLERS against forms/form_handlers.h, so a missing or extra one fails it.
 (function () {
     "use strict";
-    const windows = zovryn.windows;
+    const {aboutBox} = zovryn;
     let game = null; // the engine's duel, once started
 
     const HANDLERS = {
@@ -11,14 +11,14 @@
             N2Click: () => exit(),
             OkClick: () => game.OkClick(),
             new_gameClick: () => game.new_gameClick(),
-            N4Click: () => windows.showAbout(),
+            N4Click: () => aboutBox.show(),
         },
         AboutBox: {
-            OKButtonClick: () => windows.hideAbout(),
-            Button1Click: () => windows.showPaneOf("Button1"),
-            Button2Click: () => windows.showPaneOf("Button2"),
-            Button3Click: () => windows.showPaneOf("Button3"),
-            Button5Click: () => windows.showPaneOf("Button5"),
+            OKButtonClick: () => aboutBox.hide(),
+            Button1Click: () => aboutBox.showPaneOf("Button1"),
+            Button2Click: () => aboutBox.showPaneOf("Button2"),
+            Button3Click: () => aboutBox.showPaneOf("Button3"),
+            Button5Click: () => aboutBox.showPaneOf("Button5"),
         },
     };
     const bound = Object.assign({}, ...Object.values(HANDLERS));

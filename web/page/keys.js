@@ -4,7 +4,7 @@
 // window's tab order and Enter for the About box's default button.
 (function () {
     "use strict";
-    const {menuBar, windows, selector} = zovryn;
+    const {menuBar, stacking, aboutBox, selector} = zovryn;
     let altAlone = false;
     let spaceOn = null; // the button Space went down on, pressed when it comes up there
 
@@ -41,7 +41,7 @@
                 taken(event);
             return;
         }
-        const win = windows.windowOf(document.activeElement) || zovryn.battle;
+        const win = stacking.windowOf(document.activeElement) || zovryn.battle;
         if (zovryn.keyName(event) === "Tab" && !event.ctrlKey && !event.altKey) {
             selector.closeOpen();
             const stops = zovryn.dom.tabStops(win);
@@ -64,15 +64,15 @@
             }
             return;
         }
-        if (event.key === "Enter" && win === zovryn.about && windows.enterPressesDefault(document.activeElement)) {
+        if (event.key === "Enter" && win === zovryn.about && aboutBox.enterPressesDefault(document.activeElement)) {
             event.preventDefault();
-            windows.defaultButton().click();
+            aboutBox.defaultButton().click();
         }
     }
 
     // The menu bar is the battle window's: the About box in front has none.
     function toggleMenu() {
-        if (menuBar.active || windows.inFront(zovryn.battle))
+        if (menuBar.active || stacking.inFront(zovryn.battle))
             menuBar.toggle();
     }
 

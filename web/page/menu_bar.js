@@ -122,7 +122,7 @@
         if (back && document.contains(back) && back !== document.body)
             back.focus({preventScroll: true});
         else
-            zovryn.windows.focus(zovryn.battle);
+            zovryn.stacking.focus(zovryn.battle);
     }
 
     // A key while the menu is active; false when the menu does not take it.

@@ -3,17 +3,7 @@
 // windows, the input, and what can wait until the first paint.
 (function () {
     "use strict";
-    const {lifecycle, windows} = zovryn;
-
-    const view = {
-        selectorText: (name) => zovryn.controls[name].selectorText(),
-        fieldText: (name) => zovryn.controls[name].value,
-        setFieldText: (name, text) => {
-            zovryn.controls[name].value = text;
-            zovryn.touch.fit(zovryn.controls[name]);
-        },
-        play: (name) => zovryn.audio.play(name),
-    };
+    const {lifecycle, windows, stacking} = zovryn;
 
     function watchInput() {
         for (const type of ["pointerdown", "keydown", "touchend"])
@@ -21,7 +11,7 @@
         lifecycle.listen(document, "keydown", zovryn.keys.down, true);
         lifecycle.listen(document, "keyup", zovryn.keys.up, true);
         lifecycle.listen(document, "pointerdown", (event) => {
-            const win = windows.windowOf(event.target);
+            const win = stacking.windowOf(event.target);
             // A press on a label or a frame leaves the focus where it is.
             if (win && !event.target.closest("input, textarea, button, [tabindex]"))
                 event.preventDefault();
@@ -31,10 +21,10 @@
                 zovryn.selector.closeOpen();
             // A press in the window behind brings it in front with its focus,
             // as a desktop activates a window; the press may then move the focus.
-            if ((win === zovryn.battle || win === zovryn.about) && !windows.inFront(win))
-                windows.focus(win);
+            if ((win === zovryn.battle || win === zovryn.about) && !stacking.inFront(win))
+                stacking.focus(win);
         }, true);
-        lifecycle.listen(document, "focusin", (event) => windows.focused(event.target));
+        lifecycle.listen(document, "focusin", (event) => stacking.focused(event.target));
         lifecycle.listen(window, "resize", windows.layout);
         lifecycle.listen(windows.coarse, "change", windows.layout); // a pointer plugged in or taken away
     }
@@ -58,10 +48,10 @@
         // meanwhile waits for one short task, not for all of them.
         zovryn.battle = windows.buildBattle(forms.index);
         await nextTask();
-        zovryn.about = windows.buildAbout(forms.AboutBox);
+        zovryn.about = zovryn.aboutBox.build(forms.AboutBox);
         zovryn.controls.Version.textContent = engine.version();
         await nextTask();
-        zovryn.handlers.start(engine.newGame(view));
+        zovryn.handlers.start(engine.newGame());
         windows.layout(); // out of the page, where nothing is measured
         await nextTask();
         // The windows are the page's main content; its heading is the battle
@@ -74,7 +64,7 @@
         lifecycle.run();
         watchInput();
         windows.layout();
-        windows.focus(zovryn.battle);
+        stacking.focus(zovryn.battle);
         afterFirstPaint(keepOffline);
     }
 

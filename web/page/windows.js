@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The two windows in the page: the battle window as wide as the page, the
-// About box a frame that is dragged by its caption, shown and hidden but never
-// rebuilt; which is in front, and where each keeps its focus.
+// The two windows in the page and their layout: the battle window as wide as
+// the page, or the touch layout; a frame (the About box, a message box) dragged
+// by its caption and kept inside the page.
 (function () {
     "use strict";
     const {element, buildClient} = zovryn.dom;
-    const lastFocus = {}; // by window, the name of the control that had the focus last
     let scale = 1;
-    let aboutPlaced = false;
 
     // The battle window's client area reaches as far as its controls do; its
     // scale is only as small as the page's width needs, down to where its text
@@ -36,7 +34,7 @@
         }
         if (about) {
             about.style.transform = scale < 1 ? `scale(${scale})` : "";
-            placeAbout();
+            zovryn.aboutBox.place();
         }
         fitLabels();
     }
@@ -57,30 +55,6 @@
         frame.style.top = Math.min(Math.max(0, parseFloat(frame.style.top) || 0), maxTop) + "px";
     }
 
-    function bringToFront(win) {
-        for (const w of [zovryn.battle, zovryn.about])
-            if (w) {
-                w.classList.toggle("front", w === win);
-                w.classList.toggle("back", w !== win);
-            }
-    }
-
-    const inFront = (win) => win.classList.contains("front");
-
-    // In front, with the focus where it was last, or at its form's first tab stop.
-    function focus(win) {
-        bringToFront(win);
-        const last = zovryn.controls[lastFocus[win.id]];
-        const first = zovryn.controls[zovryn.forms[win.id].first_tab_stop];
-        const target = last && last.offsetParent !== null ? last : first;
-        if (target) // the page is not scrolled under a press that brought the window in front
-            target.focus({preventScroll: true});
-    }
-
-    function windowOf(node) {
-        return node && node.closest ? node.closest(".window") : null;
-    }
-
     function buildBattle(form) {
         const win = element("div", "window front");
         win.id = form.name;
@@ -91,30 +65,6 @@
         client.style.height = bottom(form) + "px";
         win.append(client);
         return win;
-    }
-
-    function buildAbout(form) {
-        const frame = element("div", "window frame back");
-        frame.id = form.name;
-        frame.setAttribute("role", "dialog");
-        frame.setAttribute("aria-modal", "false");
-        frame.setAttribute("aria-labelledby", form.name + "_caption");
-        frame.hidden = true;
-        const caption = element("div", "caption");
-        const title = element("span", null, form.caption);
-        title.id = form.name + "_caption";
-        const closer = element("button", null, "×");
-        closer.type = "button";
-        closer.tabIndex = -1;
-        closer.setAttribute("aria-label", "Закрити");
-        closer.addEventListener("pointerdown", (event) => event.stopPropagation());
-        closer.addEventListener("click", hideAbout);
-        caption.append(title, closer);
-        const client = buildClient(form);
-        client.style.width = form.width + "px";
-        frame.append(caption, client);
-        dragBy(caption, frame);
-        return frame;
     }
 
     function dragBy(handle, frame) {
@@ -142,69 +92,8 @@
         handle.addEventListener("click", () => {});
     }
 
-    // Centred the first time it shows as a frame; later wherever it was left.
-    function placeAbout() {
-        const {about} = zovryn;
-        if (about.hidden || zovryn.touch.on) // a sheet has its place
-            return;
-        if (!aboutPlaced) {
-            aboutPlaced = true;
-            about.style.left = (document.documentElement.clientWidth - about.offsetWidth * scale) / 2 + "px";
-            about.style.top = (window.innerHeight - about.offsetHeight * scale) / 2 + "px";
-        }
-        keepInside(about);
-    }
-
-    function showAbout() {
-        zovryn.about.hidden = false;
-        fitLabels();
-        placeAbout();
-        focus(zovryn.about);
-        updateDefault();
-    }
-
-    function hideAbout() {
-        zovryn.about.hidden = true;
-        focus(zovryn.battle);
-    }
-
-    // A pane button shows the pane its form names and hides the others.
-    function showPaneOf(button) {
-        const form = zovryn.forms.AboutBox;
-        const shown = form.controls.find((c) => c.name === button).shows_pane;
-        for (const pane of form.panes)
-            zovryn.controls[pane].hidden = pane !== shown;
-    }
-
-    // Enter presses the default button unless the focus is on another button
-    // or in a pane; the default border goes with it.
-    function defaultButton() {
-        const ok = zovryn.forms.AboutBox.controls.find((c) => c.default_button);
-        return zovryn.controls[ok.name];
-    }
-
-    function enterPressesDefault(target) {
-        return !(target instanceof HTMLButtonElement) && !(target instanceof HTMLTextAreaElement);
-    }
-
-    function updateDefault() {
-        const ok = defaultButton();
-        const focused = document.activeElement;
-        const other = zovryn.about.contains(focused) && focused instanceof HTMLButtonElement && focused !== ok;
-        ok.classList.toggle("default", !other);
-    }
-
-    // A control taking the focus is where its window gives it back.
-    function focused(target) {
-        const win = windowOf(target);
-        if (win && (win === zovryn.battle || win === zovryn.about) && target.dataset.tab !== undefined)
-            lastFocus[win.id] = target.id;
-        if (zovryn.about)
-            updateDefault();
-    }
-
     zovryn.windows = {
-        layout, coarse, keepInside, bringToFront, inFront, focus, windowOf, focused, buildBattle, buildAbout, dragBy,
-        showAbout, hideAbout, showPaneOf, defaultButton, enterPressesDefault,
+        layout, coarse, fitLabels, keepInside, buildBattle, dragBy,
+        get scale() { return scale; },
     };
 })();
