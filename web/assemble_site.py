@@ -36,6 +36,8 @@ FACES = {"Liberation Sans": {
     "package": "fonts-liberation",
     "licence": [Path("/usr/share/doc/fonts-liberation/copyright"), Path("/usr/share/common-licenses/GPL-2")],
 }}
+# The program file, the engine, whose name captions the page's message boxes.
+PROGRAM_FILE = "zovryn.wasm"
 # Where Debian keeps the JavaScript parser (node-acorn) the rooms' check reads them with.
 NODE_MODULES = "/usr/share/nodejs"
 ICONS = ("zovryn.svg", "zovryn-32.png", "zovryn-192.png", "zovryn-512.png")
@@ -73,6 +75,17 @@ def check_rooms(source, forms_file, node):
                           *ROOMS], env=dict(os.environ, NODE_PATH=NODE_MODULES), capture_output=True, text=True)
     if run.returncode:
         raise SiteError(run.stderr.strip() or f"web/check_rooms.js failed ({run.returncode})")
+
+
+def engine_texts(parts, node):
+    """What the page says without its engine, as the engine words it: its
+    message boxes' caption, for the program file the engine is, and the
+    start-up failure's wording before and after its reason."""
+    run = subprocess.run([node, str(parts / "engine_texts.js"), PROGRAM_FILE], capture_output=True, text=True)
+    if run.returncode:
+        said = run.stderr.strip().splitlines()
+        raise SiteError(f"engine_texts.js failed ({run.returncode})" + (f": {said[-1][:300]}" if said else ""))
+    return json.loads(run.stdout)
 
 
 def letters(source, forms):
@@ -164,6 +177,7 @@ def main():
     forms = json.loads((args.parts / "forms.json").read_text(encoding="utf-8"))
     try:
         check_rooms(source, args.parts / "forms.json", args.node)
+        texts = engine_texts(args.parts, args.node)
         sounds = cue_files(source)
         face = forms[0]["font_face"]
         if face not in FACES:
@@ -181,15 +195,17 @@ def main():
 
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
-    # One script: the engine's loader, the forms' table and the page's rooms,
-    # in that order. It goes into the page, and so does the engine, so that
+    # One script: the engine's loader, the forms' table, the engine's texts
+    # and the page's rooms, in that order. It goes into the page, and so does the engine, so that
     # they come while the sounds' requests wait for their answers.
     parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
-    script = "\n".join(p.read_text(encoding="utf-8") for p in parts)
+    texts_part = "const zovrynEngineTexts = " + json.dumps(texts, ensure_ascii=False) + ";"
+    script = "\n".join([parts[0].read_text(encoding="utf-8"), parts[1].read_text(encoding="utf-8"), texts_part]
+                       + [p.read_text(encoding="utf-8") for p in parts[2:]])
     if re.search(r"<!--|<script", script, re.I):
         sys.exit("assemble_site: the game's script holds <!-- or <script, which would end its element early")
     fill["@GAME_SCRIPT@"] = re.sub(r"</(script)", r"<\\/\1", script, flags=re.I)
-    fill["@ENGINE@"] = base64.b64encode((args.parts / "zovryn.wasm").read_bytes()).decode("ascii")
+    fill["@ENGINE@"] = base64.b64encode((args.parts / PROGRAM_FILE).read_bytes()).decode("ascii")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()

@@ -31,9 +31,6 @@ EM_JS(void, page_set_field_text, (const char *name, const char *text), {
     Module.view.setFieldText(UTF8ToString(name), UTF8ToString(text));
 });
 EM_JS(void, page_play, (const char *cue), { Module.view.play(UTF8ToString(cue)); });
-EM_JS(char *, page_lower_case, (const char *text), {
-    return allocateUTF8(UTF8ToString(text).toLowerCase());
-});
 
 namespace {
 
@@ -105,10 +102,6 @@ EMSCRIPTEN_KEEPALIVE const char *zovryn_sound_failure(const char *file, const ch
     const std::vector<std::string> folders{folder};
     return answer(duel::startup::sound_failure(file, folders, reason));
 }
-EMSCRIPTEN_KEEPALIVE const char *zovryn_startup_failure(const char *what)
-{
-    return answer(duel::startup::failure(what));
-}
 
 // The cues by number, as the game names them and their files, for the page to fetch.
 EMSCRIPTEN_KEEPALIVE int zovryn_cue_count() { return static_cast<int>(std::size(duel::all_cues)); }
@@ -123,11 +116,5 @@ EMSCRIPTEN_KEEPALIVE const char *zovryn_cue_file(int cue)
 
 EMSCRIPTEN_KEEPALIVE const char *zovryn_version() { return ZOVRYN_VERSION; }
 EMSCRIPTEN_KEEPALIVE const char *zovryn_error_sentence(const char *text) { return answer(duel::error_sentence(text)); }
-EMSCRIPTEN_KEEPALIVE const char *zovryn_program_title(const char *path)
-{
-    return answer(duel::program_title(path, [](std::string_view text) {
-        return taken(page_lower_case(std::string(text).c_str()));
-    }));
-}
 
 } // extern "C"

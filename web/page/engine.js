@@ -66,8 +66,6 @@
 
         // The rules every front end shares, as the engine words them.
         errorSentence: (text) => call(engine._zovryn_error_sentence, text),
-        programTitle: (path) => call(engine._zovryn_program_title, path),
-        startupFailure: (what) => call(engine._zovryn_startup_failure, what),
     };
 
     // The engine's answers are UTF-8 in its memory, good until its next call.

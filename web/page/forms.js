@@ -13,6 +13,9 @@
         return e;
     }
 
+    // A font's size in CSS pixels, from the forms' points at 96 dots an inch.
+    const pixels = (points) => Math.round(points * 96 / 72) + "px";
+
     function place(e, c) {
         Object.assign(e.style, {left: c.x + "px", top: c.y + "px", width: c.width + "px", height: c.height + "px"});
         if (c.background)
@@ -20,7 +23,7 @@
         if (c.text_colour)
             e.style.color = c.text_colour;
         if (c.points) {
-            e.style.fontSize = Math.round(c.points * 96 / 72) + "px";
+            e.style.fontSize = pixels(c.points);
             e.style.setProperty("--points", c.points); // the touch layout scales a font of its own
         }
         if (c.bold)
@@ -90,7 +93,7 @@
         return e;
     }
 
-    zovryn.dom = {element};
+    zovryn.dom = {element, pixels};
 
     // A form's client area with all its controls.
     zovryn.dom.buildClient = function (form) {

@@ -18,7 +18,7 @@
     function textWidth(label, form, c) {
         canvas = canvas || document.createElement("canvas").getContext("2d");
         const points = c.points || form.font.points;
-        canvas.font = `${c.bold ? "bold " : ""}${Math.round(points * 96 / 72)}px "${form.font.face}"`;
+        canvas.font = `${c.bold ? "bold " : ""}${zovryn.dom.pixels(points)} "${form.font.face}"`;
         return canvas.measureText(label.textContent.replace(/\s+/g, " ").trim()).width; // white space as nowrap draws it
     }
 

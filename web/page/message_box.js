@@ -4,8 +4,6 @@
 (function () {
     "use strict";
     const {element} = zovryn.dom;
-    // The program file is zovryn.wasm.
-    const PROGRAM_FILE = "zovryn.wasm";
 
     // A modal box with an OK button; `then` runs when it is closed, or else the
     // focus goes back where it was.
@@ -17,9 +15,8 @@
         frame.setAttribute("aria-describedby", "message_text");
         frame.style.zIndex = 20;
         const caption = element("div", "caption");
-        // By the engine's rule; without the engine, only its file's name is at hand.
-        const title = element("span", null, zovryn.engine.loaded ? zovryn.engine.programTitle(PROGRAM_FILE)
-            : PROGRAM_FILE.split(".")[0]);
+        // By the engine's rule, for its program file, made with the site.
+        const title = element("span", null, zovryn.texts.caption);
         title.id = "message_caption";
         caption.append(title);
         const client = element("div", "content");

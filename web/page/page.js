@@ -10,6 +10,7 @@
 "use strict";
 const zovryn = {
     forms: zovrynForms, // the forms' table
+    texts: zovrynEngineTexts, // what the page says without its engine, as the engine words it
     early: zovrynEarly, // what the page's head started: the engine's compilation, the sounds' decoding
     controls: {}, // every control of both forms, by name
     battle: null, // the battle window's element

@@ -35,7 +35,7 @@
         windows.layout(); // the touch layout's style, before anything shows
         const opened = zovryn.early.warm.then(() => zovryn.audio.open());
         const {face, points} = forms.index.font;
-        const size = Math.round(points * 96 / 72) + "px";
+        const size = zovryn.dom.pixels(points);
         const fonts = Promise.all([`${size} "${face}"`, `bold ${size} "${face}"`]
             .map((font) => document.fonts.load(font)));
         await engine.load();
@@ -108,11 +108,8 @@
 
     start().catch((error) => {
         const text = error && error.message ? error.message : String(error);
-        if (error && error.worded)
-            zovryn.handlers.failed(text);
-        else if (zovryn.engine.loaded)
-            zovryn.handlers.failed(zovryn.engine.startupFailure(text));
-        else // without the engine there is nobody else to word it
-            zovryn.handlers.failed("Гру не вдалося запустити: " + text);
+        // Worded by the engine, here or with the site, which it may never have reached.
+        const [before, after] = zovryn.texts.failure;
+        zovryn.handlers.failed(error && error.worded ? text : before + text + after);
     });
 })();
