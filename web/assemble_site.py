@@ -29,6 +29,9 @@ from pathlib import Path
 import brotli
 from fontTools import subset
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "forms"))
+from form_compiler.properties import shown_text  # noqa: E402  (what a control shows: its declared texts)
+
 # Where Debian keeps the faces the forms may name, and their licence.
 FACES = {"Liberation Sans": {
     "regular": Path("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"),
@@ -99,7 +102,7 @@ def letters(source, forms):
     for form in forms:
         bold += form["caption"]
         for c in form["controls"]:
-            shown = (c["text"] or "") + "".join(c["items"]) + (c["accessible_name"] or "")
+            shown = shown_text(c)
             regular += shown
             if c["bold"]:
                 bold += shown

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The forms' compiler refuses what no front end can carry, naming the form, the
-widget and the property; the game's own forms compile.
+widget and the property; the game's own forms compile. The reader is imported
+from the compiler's package; its command line is run as the build runs it.
 
     compile_forms_test.py COMPILER FORM.ui [FORM.ui ...]
 """
@@ -14,6 +15,7 @@ import unittest
 from pathlib import Path
 
 COMPILER = FORMS = None
+reader = designer = None  # the compiler's package, imported from beside it
 
 # A small form with one control of each kind that can go wrong, and a menu.
 FIXTURE = """<?xml version="1.0" encoding="UTF-8"?>
@@ -152,12 +154,20 @@ class CompileForms(unittest.TestCase):
         for what, old, new, says in BROKEN:
             with self.subTest(what):
                 self.assertIn(old, FIXTURE)
-                done = compile_forms(self.write(FIXTURE.replace(old, new, 1)))
-                self.assertNotEqual(done.returncode, 0)
-                self.assertIn(f"compile_forms: small.ui: {says}", done.stderr)
-                self.assertNotIn("Traceback", done.stderr)
+                with self.assertRaises(designer.FormError) as refused:
+                    reader.read_form(self.write(FIXTURE.replace(old, new, 1)))
+                self.assertIn(f"small.ui: {says}", str(refused.exception))
+
+    def test_the_command_line_says_what_the_reader_refused(self):
+        what, old, new, says = BROKEN[0]
+        done = compile_forms(self.write(FIXTURE.replace(old, new, 1)))
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(f"compile_forms: small.ui: {says}", done.stderr)
+        self.assertNotIn("Traceback", done.stderr)
 
 
 if __name__ == "__main__":
     COMPILER, FORMS = Path(sys.argv[1]), [Path(p) for p in sys.argv[2:]]
+    sys.path.insert(0, str(COMPILER.resolve().parent))
+    from form_compiler import designer, reader
     unittest.main(argv=[sys.argv[0]], verbosity=2)

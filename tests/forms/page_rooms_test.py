@@ -59,7 +59,7 @@ class PageRooms(unittest.TestCase):
              [("keys.js", lambda p: p.replace("    zovryn.keys = {down, up};", "    zovryn.keys = {down, up, x: () => zovryn.nobody};"))],
              r"keys\.js:\d+: uses zovryn\.nobody, which no room adds"),
             ("a handler missing",
-             [("handlers.js", lambda p: p.replace('            Button3Click: () => windows.showPaneOf("Button3"),\n', ""))],
+             [("handlers.js", lambda p: p.replace('            Button3Click: () => aboutBox.showPaneOf("Button3"),\n', ""))],
              r"AboutBox names handlers the page lacks: Button3Click"),
             ("an extra handler",
              [("handlers.js", lambda p: p.replace("            OkClick:", "            Button9Click: () => {},\n"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The handlers the forms name, bound by those names. The site's build checks
-// HANDLERS against forms/form_handlers.h, so a missing or extra one fails it.
+// HANDLERS against the forms (web/check_rooms.js), so a missing or extra one fails it.
 (function () {
     "use strict";
     const {aboutBox} = zovryn;
