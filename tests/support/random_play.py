@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""A random player's model and dice, shared by the browser's and the Windows
-player: the duel from its rules (reference_duel.Game, never the engine) and the
+"""A random player's model and dice, shared by the browser's, the Windows and
+the Qt player: the duel from its rules (reference_duel.Game, never the engine) and the
 two windows as a desktop user expects them to behave; seeded actions chosen
 from what the model knows is on the screen; and the loop that plays them
 through a driver and compares, after each, what the front end shows.
@@ -459,6 +459,80 @@ class WindowsModel(Model):
         self.focus_on(name)
         if name in SELECTORS:
             self.list, self.dropped_from = name, self.chosen(name)
+        elif name in BUTTONS:
+            self.click_button(name)
+
+
+class QtModel(Model):
+    """The Qt program: a selector's list is a popup that takes the keyboard
+    and the mouse while it is open, chooses only when told (Enter or a click
+    on an item) and keeps the choice on Escape; a window is brought in front
+    by a click on it, with the focus it had; the menu bar is not walked here."""
+
+    LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape"]
+
+    def keys_now(self, keys):
+        if self.list:
+            # Enter in a list with no item lit chooses nothing and leaves it open.
+            return [k for k in self.LIST_KEYS if k != "Enter" or self.hot >= 0]
+        return [k for k in keys if k not in ("F10", "Alt")]
+
+    def key(self, key):
+        if self.list:
+            self.list_key(key)
+        elif key in ("F1", "F2", "Ctrl+X"):
+            self.command(key)
+        elif key in ("Tab", "Shift+Tab"):
+            self.tab(key == "Shift+Tab")
+        elif self.focus in SELECTORS:
+            self.selector_key(key)
+        elif self.focus in BUTTONS and key in ("Up", "Down", "Left", "Right"):
+            self.tab(key in ("Up", "Left"))  # an arrow on a push button moves along the tab order
+        elif key in ("Enter", "Space") and self.focus in BUTTONS:
+            self.click_button(self.focus)
+        # Escape closes nothing, the About box included: it has no cancel button.
+
+    def selector_key(self, key):
+        name, last = self.focus, SELECTORS[self.focus] - 1
+        at = self.chosen(name)
+        if key == "Down":
+            self.choose(name, min(last, at + 1))
+        elif key == "Up" and at > 0:
+            self.choose(name, at - 1)
+        elif key in ("Home", "End"):
+            self.choose(name, 0 if key == "Home" else last)
+        elif key in ("Space", "F4", "Alt+Down"):
+            self.list, self.hot = name, at
+
+    def list_key(self, key):
+        last = SELECTORS[self.list] - 1
+        if key in ("Up", "Down", "Home", "End"):
+            # From no lit item, any move lights the first.
+            if self.hot < 0:
+                self.hot = 0
+            else:
+                self.hot = {"Up": max(0, self.hot - 1), "Down": min(last, self.hot + 1), "Home": 0,
+                            "End": last}[key]
+        elif key == "Enter":
+            self.choose(self.list, self.hot)
+            self.list = None
+        elif key == "Escape":
+            self.list = None
+
+    def click(self, target):
+        kind, name = target[0], target[1]
+        if kind == "item":
+            self.choose(*name)
+            self.list = None
+            return
+        win = name[0] if kind == "static" else WINDOW_OF[name]
+        if win != self.front:
+            self.activate(win)
+        if kind == "static":
+            return
+        self.focus_on(name)
+        if name in SELECTORS:
+            self.list, self.hot = name, self.chosen(name)
         elif name in BUTTONS:
             self.click_button(name)
 

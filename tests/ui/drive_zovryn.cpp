@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: MIT
+// The Qt program's driver for the shared random player (tests/ui/random_player.py):
+// the real battle window and About box in this process, on the platform the
+// environment names (offscreen in the tests), with the program's look and its
+// cues on the sound server the environment names. It reads an action a line
+// on standard input and answers each with the state a line of JSON:
+//
+//   click X Y    a press and release at the screen's X, Y: the pointer moves
+//                there first, and the window under it comes in front first,
+//                as a click-to-focus window manager brings it
+//   key NAME     Tab, Shift+Tab, Up, Down, Left, Right, Home, End, Enter, Space,
+//                Escape, F1, F2, Ctrl+X, Alt+Down, F4, Backspace, Delete, or a letter
+//   look         the state again
+//
+// A state holds what the model compares and the geometry its dice aim at, in
+// screen coordinates; after the game has ended, {"ended": ...} instead. The
+// driver turns the event loop until nothing is pending; it waits only at its
+// start, for the sound server to take its streams.
+#include "about_box.h"
+#include "battle_window.h"
+#include "cue_player.h"
+#include "startup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
+                                  "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"};
+const char *const paneNames[] = {"game", "help", "thanks", "avtor"}; // in the form's order
+
+const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+    {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+    {"Up", {Qt::Key_Up, Qt::NoModifier}},          {"Down", {Qt::Key_Down, Qt::NoModifier}},
+    {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+    {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"End", {Qt::Key_End, Qt::NoModifier}},
+    {"Enter", {Qt::Key_Return, Qt::NoModifier}},   {"Space", {Qt::Key_Space, Qt::NoModifier}},
+    {"Escape", {Qt::Key_Escape, Qt::NoModifier}},  {"F1", {Qt::Key_F1, Qt::NoModifier}},
+    {"F2", {Qt::Key_F2, Qt::NoModifier}},          {"F4", {Qt::Key_F4, Qt::NoModifier}},
+    {"Ctrl+X", {Qt::Key_X, Qt::ControlModifier}},  {"Alt+Down", {Qt::Key_Down, Qt::AltModifier}},
+    {"Backspace", {Qt::Key_Backspace, Qt::NoModifier}}, {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
+};
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QJsonArray rectOf(const QWidget *w, QRect local)
+{
+    const QPoint at = w->mapToGlobal(local.topLeft());
+    return {at.x(), at.y(), local.width(), local.height()};
+}
+
+QJsonArray rectOf(const QWidget *w) { return rectOf(w, w->rect()); }
+
+class Driver {
+public:
+    Driver()
+    {
+        window_ = std::make_unique<Tindex>();
+        box_ = std::make_unique<TAboutBox>();
+        window_->setAboutBox(box_.get());
+        for (CuePlayer *cue : window_->findChildren<CuePlayer *>())
+            QObject::connect(cue, &CuePlayer::started, [this, cue] {
+                cues_.append(QJsonArray{cue->objectName(), seconds()});
+            });
+        clock_.start();
+        window_->show();
+        bringInFront(window_.get());
+        // A player's first action comes after the window has reached the sound server.
+        const auto cues = window_->findChildren<CuePlayer *>();
+        for (int i = 0; i < 5000 && !std::all_of(cues.begin(), cues.end(), [](CuePlayer *c) { return c->isConnected(); }); ++i) {
+            settle();
+            QThread::msleep(1);
+        }
+    }
+
+    bool ended() const { return ended_; }
+
+    QString act(const std::string &line)
+    {
+        if (line.rfind("click ", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "click %d %d", &x, &y) != 2)
+                return "bad click: " + QString::fromStdString(line);
+            click(QPoint(x, y));
+        } else if (line.rfind("key ", 0) == 0) {
+            const std::string name = line.substr(4);
+            const auto key = keys.find(name);
+            if (key != keys.end())
+                press(key->second.first, key->second.second);
+            else if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+                press(Qt::Key(Qt::Key_A + (name[0] - 'a')), Qt::NoModifier);
+            else
+                return "no such key: " + QString::fromStdString(name);
+        } else if (line != "look") {
+            return "no such action: " + QString::fromStdString(line);
+        }
+        settle();
+        // A window manager gives the activation back to the window that is
+        // left when the one in front goes away.
+        if (window_->isVisible() && !QApplication::activeWindow() && !QApplication::activePopupWidget())
+            bringInFront(window_.get());
+        ended_ = !window_->isVisible();
+        return {};
+    }
+
+    QJsonObject state()
+    {
+        if (ended_)
+            return {{"ended", QJsonObject{{"exited", true}, {"code", 0}}}};
+        QJsonObject fields;
+        for (const char *name : fieldNames)
+            fields[name] = find<QLineEdit>(window_.get(), name)->text();
+        QJsonObject state{{"fields", fields}};
+        for (const char *name : {"udar", "zahist"})
+            state[name] = find<QComboBox>(window_.get(), name)->currentIndex();
+        state["about"] = box_->isVisible();
+        const QWidget *active = QApplication::activeWindow();
+        state["front"] = active == box_.get() ? "AboutBox" : active == window_.get() ? "index" : QJsonValue();
+        QComboBox *open = openList();
+        const QWidget *focus = QApplication::focusWidget();
+        state["focus"] = open ? open->objectName() : focus ? focus->objectName() : QString();
+        state["list"] = open ? QJsonValue(open->objectName()) : QJsonValue();
+        if (box_->isVisible()) {
+            QJsonArray panes;
+            for (const char *name : paneNames)
+                if (find<QWidget>(box_.get(), name)->isVisible())
+                    panes.append(name);
+            state["panes"] = panes;
+        } else {
+            state["panes"] = QJsonValue();
+        }
+        const QMenuBar *bar = window_->menuBar();
+        state["menu"] = bar->activeAction() ? QJsonValue(bar->activeAction()->objectName()) : QJsonValue();
+        state["cues"] = cues_;
+        cues_ = {};
+        state["time"] = seconds();
+        state["geometry"] = geometry(open);
+        return state;
+    }
+
+private:
+    template <typename T> static T *find(QWidget *where, const char *name)
+    {
+        T *found = where->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    double seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+    static void bringInFront(QWidget *top)
+    {
+        top->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != top; ++i)
+            settle();
+    }
+
+    QComboBox *openList() const
+    {
+        for (QComboBox *combo : window_->findChildren<QComboBox *>())
+            if (combo->view()->isVisible())
+                return combo;
+        return nullptr;
+    }
+
+    // The topmost window at a point: an open list, the window in front, the other.
+    QWidget *windowAt(QPoint at) const
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        QWidget *front = QApplication::activeWindow() == box_.get() ? static_cast<QWidget *>(box_.get())
+                                                                     : window_.get();
+        QWidget *back = front == box_.get() ? static_cast<QWidget *>(window_.get()) : box_.get();
+        for (QWidget *w : {front, back})
+            if (w->isVisible() && w->frameGeometry().contains(at))
+                return w;
+        return nullptr;
+    }
+
+    void click(QPoint at)
+    {
+        QWidget *top = windowAt(at);
+        if (!top)
+            return;
+        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != top)
+            bringInFront(top);
+        const QPoint local = top->mapFromGlobal(at);
+        QTest::mouseMove(top->windowHandle(), local);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, local);
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget *to = QApplication::activePopupWidget();
+        if (!to)
+            to = QApplication::activeWindow();
+        if (to)
+            QTest::keyClick(to->windowHandle(), key, modifiers);
+    }
+
+    QJsonObject geometry(QComboBox *open) const
+    {
+        QJsonObject g, controls;
+        for (QWidget *top : {static_cast<QWidget *>(window_.get()), static_cast<QWidget *>(box_.get())}) {
+            if (!top->isVisible())
+                continue;
+            for (QWidget *w : top->findChildren<QWidget *>()) {
+                if (w->objectName().isEmpty() || !w->isVisible() || w->window() != top)
+                    continue;
+                // A pane is aimed at in its text, clear of its scroll bar.
+                if (auto *pane = qobject_cast<QPlainTextEdit *>(w))
+                    controls[w->objectName()] = rectOf(pane->viewport());
+                else
+                    controls[w->objectName()] = rectOf(w);
+            }
+        }
+        g["controls"] = controls;
+        g["battle"] = QJsonArray{window_->frameGeometry().x(), window_->frameGeometry().y(),
+                                 window_->frameGeometry().width(), window_->frameGeometry().height()};
+        if (box_->isVisible())
+            g["about_box"] = QJsonArray{box_->frameGeometry().x(), box_->frameGeometry().y(),
+                                        box_->frameGeometry().width(), box_->frameGeometry().height()};
+        if (open) {
+            QAbstractItemView *list = open->view();
+            g["list"] = rectOf(list->window());
+            QJsonArray items;
+            for (int i = 0; i < open->count(); ++i)
+                items.append(rectOf(list->viewport(), list->visualRect(list->model()->index(i, 0))));
+            g["items"] = items;
+        }
+        return g;
+    }
+
+    std::unique_ptr<Tindex> window_;
+    std::unique_ptr<TAboutBox> box_;
+    QElapsedTimer clock_;
+    QJsonArray cues_;
+    bool ended_ = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    app.setQuitOnLastWindowClosed(false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+    applyGameLook(app);
+    Driver driver;
+    const auto answer = [](const QJsonObject &state) {
+        std::cout << QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+    };
+    answer(driver.state());
+    for (std::string line; !driver.ended() && std::getline(std::cin, line);) {
+        const QString wrong = driver.act(line);
+        answer(wrong.isEmpty() ? driver.state() : QJsonObject{{"error", wrong}});
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The Qt program's random player: the real battle window and About box,
+played by the shared model (tests/support/random_play.py) through
+drive_zovryn (an action a line on its standard input, the state a line on its
+output), offscreen, with the cues on a private sound server, as they start.
+
+    random_player.py DRIVER FORMS.json [ACTIONS [SEED]] [--until N]
+
+Without ACTIONS it plays ZOVRYN_RANDOM_ACTIONS actions, or 5,000. Run from the
+source tree, where the program finds its sounds."""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import threading
+from pathlib import Path
+
+import random_play
+from cues import CUE_FILES
+from desktop import Desktop
+
+SEED, ACTIONS = 20261218, 5000
+# The server has a cue until it has played it out, a little after its length.
+SLACK = 0.5
+
+
+class QtDriver:
+    def __init__(self, driver, env):
+        self.process = subprocess.Popen([str(driver)], env={**env, "QT_QPA_PLATFORM": "offscreen"},
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, encoding="utf-8")
+        self.durations = random_play.cue_durations(Path("sounds"), CUE_FILES)
+        self.said = []  # the driver's standard error, its last lines
+        threading.Thread(target=self._read_errors, daemon=True).start()
+
+    def _read_errors(self):
+        for line in self.process.stderr:
+            self.said.append(line)
+            del self.said[:-20]
+
+    def _answer(self):
+        line = self.process.stdout.readline()
+        if not line:
+            self.process.wait(30)
+            raise random_play.Mismatch(f"the driver ended with {self.process.returncode}: "
+                                       f"{''.join(self.said)}")
+        state = json.loads(line)
+        if "error" in state:
+            raise random_play.Mismatch(f"the driver says {state['error']}")
+        return state
+
+    def start(self):
+        return self._answer()
+
+    def do(self, action):
+        if action["kind"] == "key":
+            self.process.stdin.write(f"key {action['key']}\n")
+        else:
+            self.process.stdin.write("click %d %d\n" % tuple(round(v) for v in action["at"]))
+        self.process.stdin.flush()
+        return self._answer()
+
+    def check_ended(self, shown):
+        ended = shown.get("ended")
+        if not ended:
+            return f"after Ctrl+X the program shows {shown}, not ended"
+        return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def targets(form_of, model):
+    """What can be clicked, from where the driver says each control is: an
+    open list's items alone while it holds the mouse, else every control
+    shown, under the ones after it in its form and under the window in front."""
+    g = model.geometry
+    if model.list:
+        return [(("item", (model.list, i)), r, []) for i, r in enumerate(g.get("items", []))]
+    controls = g.get("controls", {})
+    about = g.get("about_box") if model.about else None
+    over = {"index": [about] if about and model.front == "AboutBox" else [],
+            "AboutBox": [g["battle"]] if model.front == "index" else []}
+    found = []
+    for win in ("index", "AboutBox"):
+        if win == "AboutBox" and not about:
+            continue
+        shown = [(c, controls[c["name"]]) for c in form_of[win]["controls"]
+                 if c["name"] in controls and model.shown(c["name"])]
+        for n, (c, rect) in enumerate(shown):
+            covered = over[win] + [r for _, r in shown[n + 1:]]
+            target = ("control", c["name"]) if c["name"] in random_play.WINDOW_OF else ("static", (win, c["name"]))
+            found.append((target, rect, covered))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("driver")
+    parser.add_argument("forms")
+    parser.add_argument("actions", nargs="?", type=int, default=int(os.environ.get("ZOVRYN_RANDOM_ACTIONS", ACTIONS)))
+    parser.add_argument("seed", nargs="?", type=int, default=SEED)
+    parser.add_argument("--until", type=int, help="stop after this many actions")
+    args = parser.parse_args()
+    form_of = {f["name"]: f for f in json.loads(Path(args.forms).read_text(encoding="utf-8"))}
+    sound = Desktop(display=False)
+    driver = None
+    try:
+        driver = QtDriver(Path(args.driver).resolve(), sound.env)
+        model = random_play.QtModel()
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
+        clock = random_play.CueClock(driver.durations, slack=SLACK)
+        replay = lambda n: (f"PYTHONPATH=tests/support python3 tests/ui/random_player.py {args.driver} {args.forms} "
+                            f"{args.actions} {args.seed} --until {n}")
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+        print(f"random player: {clock.started} cues started")
+    except random_play.Mismatch as mismatch:
+        print(f"MISMATCH: {mismatch}")
+        return 1
+    finally:
+        if driver:
+            driver.close()
+        sound.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
