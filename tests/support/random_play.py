@@ -23,20 +23,38 @@ import reference_duel
 
 FIELDS = reference_duel.FIELDS
 STRIKE, GUARD = reference_duel.STRIKE[1:], reference_duel.GUARD[1:]
-TABS = {
-    "index": ["Health_user_text", "health_user_boi_text", "user_udar_text", "udar_user_text", "health_comp_text",
-              "health_comp_boi_text", "comp_udar_text", "udar_comp_text", "udar", "zahist", "Ok", "user_log",
-              "comp_log"],
-    "AboutBox": ["Button1", "Button2", "Button3", "game", "Button5", "help", "thanks", "avtor", "OKButton"],
-}
-WINDOW_OF = {name: win for win, names in TABS.items() for name in names}
-PANE_OF = {"Button1": "avtor", "Button2": "game", "Button3": "help", "Button5": "thanks"}
-PANES = ["game", "help", "thanks", "avtor"]  # in form order
-BUTTONS = {"Ok", "Button1", "Button2", "Button3", "Button5", "OKButton"}
-SELECTORS = {"udar": 4, "zahist": 4}
-MENU = [("N1", ["new_game", "N2"]), ("N3", ["N4"])]
-MENU_COMMAND = {"new_game": "F2", "N2": "Ctrl+X", "N4": "F1"}
-EDITS = [n for n in TABS["index"] if n not in BUTTONS and n not in SELECTORS]
+
+# The windows as the forms describe them, set by configure() from the forms'
+# description before a run: the model takes its configuration from there,
+# never its rules.
+TABS = {}  # each form's tab order
+WINDOW_OF = {}  # the form of each control in a tab order
+PANE_OF = {}  # a button's pane
+PANES = []  # in form order
+BUTTONS = set()
+SELECTORS = {}  # each with its number of items
+MENU = []  # [(top, [entries])]
+MENU_COMMAND = {}  # an entry's shortcut
+EDITS = []  # the battle window's fields in its tab order
+
+
+def configure(forms):
+    """Reads the tab orders, panes, buttons, selectors and the menu from the
+    forms' description (forms.json, a list of forms)."""
+    global TABS, WINDOW_OF, PANE_OF, PANES, BUTTONS, SELECTORS, MENU, MENU_COMMAND, EDITS
+    controls = [c for f in forms for c in f["controls"]]
+    TABS = {f["name"]: [c["name"] for c in sorted((c for c in f["controls"] if c["tab"] >= 0),
+                                                  key=lambda c: c["tab"])] for f in forms}
+    WINDOW_OF = {name: win for win, names in TABS.items() for name in names}
+    PANE_OF = {c["name"]: c["shows_pane"] for c in controls if c["shows_pane"]}
+    PANES = [c["name"] for c in controls if c["kind"] == "text_pane"]
+    BUTTONS = {c["name"] for c in controls if c["kind"] == "push_button"}
+    SELECTORS = {c["name"]: len(c["items"]) for c in controls if c["kind"] == "drop_down_list"}
+    entries = [m for f in forms for m in f["menu"]]
+    MENU = [(top["name"], [e["name"] for e in entries if e["parent"] == i])
+            for i, top in enumerate(entries) if top["parent"] < 0]
+    MENU_COMMAND = {m["name"]: m["shortcut"]["text"] for m in entries if m["shortcut"]}
+    EDITS = [n for n in TABS["index"] if n not in BUTTONS and n not in SELECTORS]
 
 
 class Mismatch(AssertionError):

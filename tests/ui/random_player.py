@@ -111,7 +111,9 @@ def main():
     parser.add_argument("seed", nargs="?", type=int, default=SEED)
     parser.add_argument("--until", type=int, help="stop after this many actions")
     args = parser.parse_args()
-    form_of = {f["name"]: f for f in json.loads(Path(args.forms).read_text(encoding="utf-8"))}
+    forms = json.loads(Path(args.forms).read_text(encoding="utf-8"))
+    random_play.configure(forms)
+    form_of = {f["name"]: f for f in forms}
     sound = Desktop(display=False)
     driver = None
     try:

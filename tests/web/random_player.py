@@ -183,9 +183,11 @@ MODIFIER = {"Shift": ("Shift", "ShiftLeft", 16, 8), "Ctrl": ("Control", "Control
 
 
 def forms_of(site):
-    """The forms' table as the site's build made it for the page."""
-    text = (Path(site).parent / "web-parts/forms.js").read_text(encoding="utf-8")
-    return json.loads(text[text.index("{"):text.rindex("}") + 1])
+    """The forms' description, as the site's build read it, by form; the
+    model takes its configuration from it."""
+    forms = json.loads((Path(site).parent / "web-parts/forms.json").read_text(encoding="utf-8"))
+    random_play.configure(forms)
+    return {f["name"]: f for f in forms}
 
 
 class PageDriver:

@@ -168,7 +168,9 @@ def main():
     parser.add_argument("--until", type=int, help="stop after this many actions")
     args = parser.parse_args()
     build, source = Path(args.build).resolve(), Path(args.source).resolve()
-    form_of = {f["name"]: f for f in json.loads((build / "forms/forms.json").read_text(encoding="utf-8"))}
+    forms = json.loads((build / "forms/forms.json").read_text(encoding="utf-8"))
+    random_play.configure(forms)
+    form_of = {f["name"]: f for f in forms}
     # The build's own prefix, as the test command makes it, unless one is named.
     os.environ.setdefault("WINEPREFIX", str(build / "wine-prefix"))
     desktop = WineDesktop(audio=True)
