@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "application_window.h"
 
+#include "application_title.h"
 #include "error_box.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's icon at the sizes a window's caption, Alt+Tab and the taskbar
-// show, and the monitor a window is on.
+// The program's icon at the sizes a window's caption, Alt+Tab and the taskbar show.
 #pragma once
 
 #include "handles.h"
@@ -15,6 +14,3 @@ struct ProgramIcons {
     OwnedIcon large;
     OwnedIcon small;
 };
-
-// The monitor a window is on, or the nearest, with its work area.
-MONITORINFO monitorOf(HWND window);

@@ -3,6 +3,7 @@
 
 #include "dpi.h"
 #include "form_handler_names.h"
+#include "monitor.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,6 +4,7 @@
 #include "dpi.h"
 #include "form_codes.h"
 #include "form_handler_names.h"
+#include "monitor.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 // has and older Windows lacks, paths of any length, the error box, and the
 // forms' neutral names in Windows' codes.
 #include "dpi.h"
+#include "application_title.h"
 #include "error_box.h"
 #include "form_codes.h"
 #include "message_box_text.h"
