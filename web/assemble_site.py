@@ -20,7 +20,6 @@ import io
 import html
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -70,6 +69,27 @@ def cue_files(source):
     """The cues' files under sounds/, in the order of their one list."""
     cues = json.loads((source / "duel/cues.json").read_text(encoding="utf-8"))["cues"]
     return [c["file"].split("\\", 1)[1] for c in cues]
+
+
+def filled_in(text, fill):
+    """The text with each of fill's marks replaced in one pass: what goes in
+    is not looked at again."""
+    out, at = [], 0
+    while hits := [(found, mark) for mark in fill if (found := text.find(mark, at)) >= 0]:
+        found, mark = min(hits)
+        out += [text[at:found], fill[mark]]
+        at = found + len(mark)
+    return "".join(out + [text[at:]])
+
+
+def closing_tags_escaped(script):
+    """The script with every "</script", in any case, written "<\\/script", so
+    that it cannot end the element it stands in."""
+    out, at, lowered = [], 0, script.lower()
+    while (found := lowered.find("</script", at)) >= 0:
+        out += [script[at:found], "<\\/"]
+        at = found + 2
+    return "".join(out + [script[at:]])
 
 
 def check_rooms(source, forms_file, node):
@@ -194,7 +214,7 @@ def main():
     fill["@DESCRIPTION@"] = html.escape(manifest["description"])
 
     def filled(path):
-        return re.sub("|".join(fill), lambda m: fill[m.group(0)], path.read_text(encoding="utf-8"))
+        return filled_in(path.read_text(encoding="utf-8"), fill)
 
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
@@ -205,9 +225,9 @@ def main():
     texts_part = "const zovrynEngineTexts = " + json.dumps(texts, ensure_ascii=False) + ";"
     script = "\n".join([parts[0].read_text(encoding="utf-8"), parts[1].read_text(encoding="utf-8"), texts_part]
                        + [p.read_text(encoding="utf-8") for p in parts[2:]])
-    if re.search(r"<!--|<script", script, re.I):
+    if "<!--" in script or "<script" in script.lower():
         sys.exit("assemble_site: the game's script holds <!-- or <script, which would end its element early")
-    fill["@GAME_SCRIPT@"] = re.sub(r"</(script)", r"<\\/\1", script, flags=re.I)
+    fill["@GAME_SCRIPT@"] = closing_tags_escaped(script)
     fill["@ENGINE@"] = base64.b64encode((args.parts / PROGRAM_FILE).read_bytes()).decode("ascii")
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
     for folder in ("icons", "sounds", "fonts"):
