@@ -14,6 +14,7 @@ shown ones, in form order), `list` (the selector whose list is open, or None),
 geometry the driver can read (`geometry`); `menu` where the front end has a
 menu model of its own."""
 
+import contextlib
 import copy
 import random
 import wave
@@ -234,6 +235,24 @@ class Model:
 
     def chosen(self, selector):
         return self.strike if selector == "udar" else self.guard
+
+    def click_in_window(self, kind, name):
+        """A click on a control, or on a label or frame ("static"), of a
+        window that brings it in front: a control takes the focus and does
+        what a click on it does."""
+        win = name[0] if kind == "static" else WINDOW_OF[name]
+        if win != self.front:
+            self.activate(win)
+        if kind == "static":
+            return
+        self.focus_on(name)
+        if name in SELECTORS:
+            self.drop(name)
+        elif name in BUTTONS:
+            self.click_button(name)
+
+    def drop(self, selector):
+        """A click on a selector opens its list."""
 
     def click_button(self, name):
         if name == "Ok":
@@ -469,16 +488,10 @@ class WindowsModel(Model):
             self.choose(self.list, self.dropped_from)
             self.list = None
             return
-        win = name[0] if kind == "static" else WINDOW_OF[name]
-        if win != self.front:
-            self.activate(win)
-        if kind == "static":
-            return
-        self.focus_on(name)
-        if name in SELECTORS:
-            self.list, self.dropped_from = name, self.chosen(name)
-        elif name in BUTTONS:
-            self.click_button(name)
+        self.click_in_window(kind, name)
+
+    def drop(self, selector):
+        self.list, self.dropped_from = selector, self.chosen(selector)
 
 
 class QtModel(Model):
@@ -543,16 +556,22 @@ class QtModel(Model):
             self.choose(*name)
             self.list = None
             return
-        win = name[0] if kind == "static" else WINDOW_OF[name]
-        if win != self.front:
-            self.activate(win)
-        if kind == "static":
-            return
-        self.focus_on(name)
-        if name in SELECTORS:
-            self.list, self.hot = name, self.chosen(name)
-        elif name in BUTTONS:
-            self.click_button(name)
+        self.click_in_window(kind, name)
+
+    def drop(self, selector):
+        self.list, self.hot = selector, self.chosen(selector)
+
+
+def window_targets(win, shown, over, aim=lambda control, rect: rect):
+    """A window's targets from its controls as shown, [(control, rectangle)] in
+    form order: each under the ones after it (a frame under what it holds)
+    and under the rectangles `over` it; `aim` narrows where a control is aimed at."""
+    found = []
+    for n, (c, rect) in enumerate(shown):
+        covered = over + [r for _, r in shown[n + 1:]]
+        target = ("control", c["name"]) if c["name"] in WINDOW_OF else ("static", (win, c["name"]))
+        found.append((target, aim(c, rect), covered))
+    return found
 
 
 class Dice:
@@ -668,6 +687,14 @@ class CueClock:
         return None
 
 
+def action_line(action):
+    """An action as a driver of a program reads it, a line: "key NAME" or
+    "click X Y" in whole pixels of the screen."""
+    if action["kind"] == "key":
+        return f"key {action['key']}"
+    return "click %d %d" % tuple(round(v) for v in action["at"])
+
+
 def describe(action):
     if action["kind"] == "key":
         return action["key"]
@@ -775,3 +802,16 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
                            f"  last actions: {'; '.join(history)}\n"
                            f"  replay up to it: {replay(step + 1)}")
     out(f"random player: {step + 1} actions, no mismatch")
+
+
+def verdict(run):
+    """A player's exit status: `run(stack)` opens what it plays with on an
+    ExitStack, which closes it last first whatever happens, and plays; 0 when
+    the run plays through, 1 with its mismatch printed."""
+    with contextlib.ExitStack() as stack:
+        try:
+            run(stack)
+        except Mismatch as mismatch:
+            print(f"MISMATCH: {mismatch}")
+            return 1
+    return 0

@@ -11,6 +11,7 @@ Without ACTIONS it plays ZOVRYN_RANDOM_ACTIONS actions, or 5,000. Run from the
 source tree, where the program finds its sounds."""
 
 import argparse
+import contextlib
 import json
 import os
 import subprocess
@@ -56,10 +57,7 @@ class QtDriver:
         return self._answer()
 
     def do(self, action):
-        if action["kind"] == "key":
-            self.process.stdin.write(f"key {action['key']}\n")
-        else:
-            self.process.stdin.write("click %d %d\n" % tuple(round(v) for v in action["at"]))
+        self.process.stdin.write(random_play.action_line(action) + "\n")
         self.process.stdin.flush()
         return self._answer()
 
@@ -96,10 +94,7 @@ def targets(form_of, model):
             continue
         shown = [(c, controls[c["name"]]) for c in form_of[win]["controls"]
                  if c["name"] in controls and model.shown(c["name"])]
-        for n, (c, rect) in enumerate(shown):
-            covered = over[win] + [r for _, r in shown[n + 1:]]
-            target = ("control", c["name"]) if c["name"] in random_play.WINDOW_OF else ("static", (win, c["name"]))
-            found.append((target, rect, covered))
+        found += random_play.window_targets(win, shown, over[win])
     return found
 
 
@@ -114,10 +109,9 @@ def main():
     forms = json.loads(Path(args.forms).read_text(encoding="utf-8"))
     random_play.configure(forms)
     form_of = {f["name"]: f for f in forms}
-    sound = Desktop(display=False)
-    driver = None
-    try:
-        driver = QtDriver(Path(args.driver).resolve(), sound.env)
+    def run(stack):
+        sound = stack.enter_context(contextlib.closing(Desktop(display=False)))
+        driver = stack.enter_context(contextlib.closing(QtDriver(Path(args.driver).resolve(), sound.env)))
         model = random_play.QtModel()
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
         clock = random_play.CueClock(driver.durations, slack=SLACK)
@@ -125,14 +119,7 @@ def main():
                             f"{args.actions} {args.seed} --until {n}")
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
         print(f"random player: {clock.started} cues started")
-    except random_play.Mismatch as mismatch:
-        print(f"MISMATCH: {mismatch}")
-        return 1
-    finally:
-        if driver:
-            driver.close()
-        sound.close()
-    return 0
+    return random_play.verdict(run)
 
 
 if __name__ == "__main__":

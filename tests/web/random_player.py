@@ -19,6 +19,7 @@ the page loads wraps Web Audio's start, and names each started buffer by the
 file it was decoded from (whichever format the page chose)."""
 
 import argparse
+import contextlib
 import json
 import sys
 import time
@@ -490,18 +491,16 @@ def main():
     args = parser.parse_args()
     site = Path(args.site).resolve()
     form_of = forms_of(site)
-    sound = Desktop(display=args.engine != "chromium")
-    driver = None
-    try:
+    def run(stack):
+        sound = stack.enter_context(contextlib.closing(Desktop(display=args.engine != "chromium")))
         env = dict(sound.env, PULSE_SERVER="unix:" + str(Path(sound.env["XDG_RUNTIME_DIR"]) / "pulse/native"))
         phone = args.phone or args.landscape
         size = LANDSCAPE if args.landscape else PHONE if phone else DESKTOP
-        if args.engine == "chromium":
-            driver = PageDriver(site, size, phone, env)
-        elif phone:
+        if phone and args.engine != "chromium":
             raise SystemExit("the phone is Chromium's")
-        else:
-            driver = EngineDriver(site, size, args.engine, env)
+        driver = PageDriver(site, size, phone, env) if args.engine == "chromium" else \
+            EngineDriver(site, size, args.engine, env)
+        stack.enter_context(contextlib.closing(driver))
         model = random_play.WebModel(size, touch=phone)
         keys = random_play.Dice.KEYS + ["F10", "Alt"]
         # A sheet is not dragged; a phone turns, and its page pans.
@@ -513,14 +512,7 @@ def main():
         replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
                             f"{args.actions} {args.seed}{flag} --until {n}")
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
-    except random_play.Mismatch as mismatch:
-        print(f"MISMATCH: {mismatch}")
-        return 1
-    finally:
-        if driver:
-            driver.close()
-        sound.close()
-    return 0
+    return random_play.verdict(run)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ The cues are the MCI_PLAY commands the program sends, read from Wine's `mci`
 debug channel on the standard error, with Wine's own time stamps."""
 
 import argparse
+import contextlib
 import json
 import os
 import re
@@ -82,10 +83,7 @@ class WineDriver:
         return state
 
     def do(self, action):
-        if action["kind"] == "key":
-            self.process.stdin.write(f"key {action['key']}\n")
-        else:
-            self.process.stdin.write("click %d %d\n" % tuple(round(v) for v in action["at"]))
+        self.process.stdin.write(random_play.action_line(action) + "\n")
         self.process.stdin.flush()
         state = self._answer()
         if "ended" not in state:
@@ -147,15 +145,10 @@ def targets(form_of, model):
         shown = [(c, [origin[0] + c["x"] * scale, origin[1] + c["y"] * scale, c["width"] * scale,
                       c["height"] * scale]) for c in form_of[win]["controls"]
                  if c["kind"] in AIMED and model.shown(c["name"])]
-        for n, (c, rect) in enumerate(shown):
-            # a control lies under the ones after it in its form, a frame under what it holds
-            covered = over[win] + [r for other, r in shown[n + 1:]]
-            target = ("control", c["name"]) if c["name"] in random_play.WINDOW_OF else ("static", (win, c["name"]))
-            if c["vertical_scroll"]:
-                # A press on a pane's scroll bar scrolls it and gives it no focus:
-                # the pane is aimed at left of it.
-                rect = [rect[0], rect[1], rect[2] - SCROLL_BAR * scale, rect[3]]
-            found.append((target, rect, covered))
+        # A press on a pane's scroll bar scrolls it and gives it no focus: the
+        # pane is aimed at left of it.
+        aim = lambda c, r: [r[0], r[1], r[2] - SCROLL_BAR * scale, r[3]] if c["vertical_scroll"] else r
+        found += random_play.window_targets(win, shown, over[win], aim)
     return found
 
 
@@ -173,10 +166,9 @@ def main():
     form_of = {f["name"]: f for f in forms}
     # The build's own prefix, as the test command makes it, unless one is named.
     os.environ.setdefault("WINEPREFIX", str(build / "wine-prefix"))
-    desktop = WineDesktop(audio=True)
-    driver = None
-    try:
-        driver = WineDriver(build, source, desktop)
+    def run(stack):
+        desktop = stack.enter_context(contextlib.closing(WineDesktop(audio=True)))
+        driver = stack.enter_context(contextlib.closing(WineDriver(build, source, desktop)))
         model = random_play.WindowsModel()
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=random_play.Dice.KEYS + ["F10", "Alt"])
         # MCI's wave device says it plays until its last buffer has come back,
@@ -185,18 +177,16 @@ def main():
         replay = lambda n: (f"PYTHONPATH=tests/support:tests/win32 WINEPREFIX={os.environ.get('WINEPREFIX', '')} "
                             f"python3 tests/win32/random_player.py {build} {source} {args.actions} {args.seed} "
                             f"--until {n}")
-        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+        try:
+            random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check,
+                             until=args.until)
+        except random_play.Mismatch as mismatch:
+            if desktop.pulse.poll() is None:
+                raise
+            raise random_play.Mismatch(f"{mismatch}\nthe sound server ended with {desktop.pulse.returncode}: "
+                                       f"{desktop.pulse_log()[-2000:]}") from None
         print(f"random player: {clock.started} cues started")
-    except random_play.Mismatch as mismatch:
-        print(f"MISMATCH: {mismatch}")
-        if desktop.pulse.poll() is not None:
-            print(f"the sound server ended with {desktop.pulse.returncode}: {desktop.pulse_log()[-2000:]}")
-        return 1
-    finally:
-        if driver:
-            driver.close()
-        desktop.close()
-    return 0
+    return random_play.verdict(run)
 
 
 if __name__ == "__main__":
