@@ -16,7 +16,9 @@ menu model of its own."""
 
 import contextlib
 import copy
+import os
 import random
+import sys
 import wave
 from pathlib import Path
 
@@ -685,6 +687,14 @@ class CueClock:
         if starts:
             return f"cues {starts} started that the game did not ask for"
         return None
+
+
+def replay_command(words, env=("PYTHONPATH",)):
+    """How to run this player again as it was started, up to an action: its
+    interpreter, script and environment, `words` after the script, then
+    `--until N`."""
+    prefix = [f"{name}={os.environ[name]}" for name in env if os.environ.get(name)]
+    return lambda n: " ".join(prefix + [sys.executable, sys.argv[0], *map(str, words), "--until", str(n)])
 
 
 def action_line(action):

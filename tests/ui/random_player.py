@@ -115,8 +115,7 @@ def main():
         model = random_play.QtModel()
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
         clock = random_play.CueClock(driver.durations, slack=SLACK)
-        replay = lambda n: (f"PYTHONPATH=tests/support python3 tests/ui/random_player.py {args.driver} {args.forms} "
-                            f"{args.actions} {args.seed} --until {n}")
+        replay = random_play.replay_command([args.driver, args.forms, args.actions, args.seed])
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
         print(f"random player: {clock.started} cues started")
     return random_play.verdict(run)

@@ -509,8 +509,7 @@ def main():
         flag = " --landscape" if args.landscape else " --phone" if phone else ""
         if args.engine != "chromium":
             flag += f" --engine {args.engine}"
-        replay = lambda n: (f"PYTHONPATH=tests/support:web /usr/bin/python3 tests/web/random_player.py {site} "
-                            f"{args.actions} {args.seed}{flag} --until {n}")
+        replay = random_play.replay_command([site, args.actions, args.seed, *flag.split()])
         random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
     return random_play.verdict(run)
 

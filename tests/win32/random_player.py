@@ -174,9 +174,7 @@ def main():
         # MCI's wave device says it plays until its last buffer has come back,
         # some way after the sound's own length.
         clock = random_play.CueClock(driver.durations, slack=1.0)
-        replay = lambda n: (f"PYTHONPATH=tests/support:tests/win32 WINEPREFIX={os.environ.get('WINEPREFIX', '')} "
-                            f"python3 tests/win32/random_player.py {build} {source} {args.actions} {args.seed} "
-                            f"--until {n}")
+        replay = random_play.replay_command([build, source, args.actions, args.seed], env=("PYTHONPATH", "WINEPREFIX"))
         try:
             random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check,
                              until=args.until)
