@@ -30,7 +30,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <QThread>
@@ -234,11 +233,8 @@ private:
             for (QWidget *w : top->findChildren<QWidget *>()) {
                 if (w->objectName().isEmpty() || !w->isVisible() || w->window() != top)
                     continue;
-                // A pane is aimed at in its text, clear of its scroll bar.
-                if (auto *pane = qobject_cast<QPlainTextEdit *>(w))
-                    controls[w->objectName()] = rectOf(pane->viewport());
-                else
-                    controls[w->objectName()] = rectOf(w);
+                // A press on a pane's scroll bar gives the pane the focus, as one on its text does.
+                controls[w->objectName()] = rectOf(w);
             }
         }
         g["controls"] = controls;
