@@ -758,6 +758,46 @@ def act(model, action):
         model.click(action["target"])
 
 
+def situation(model):
+    """The state a model distinguishes, in a few words: the window in front,
+    an open list or menu, the pane shown, and whether the duel is decided."""
+    words = [model.front]
+    if model.list:
+        words.append("list open")
+    if model.menu:
+        words.append("menu open")
+    if model.about and model.front == "AboutBox":
+        words.append("all panes" if len(model.panes) > 1 else model.panes[0] + " shown")
+    if model.duel.decided():
+        words.append("decided")
+    return ", ".join(words)
+
+
+def action_kind(action):
+    """What kind of action it was: the key, or what was clicked (a selector,
+    a button, a field, a pane, a list's item, a label or frame), a drag, a turn."""
+    if action["kind"] == "key":
+        return action["key"]
+    if "target" not in action:
+        return action["kind"]
+    kind, name = action["target"][0], action["target"][1]
+    if kind == "control":
+        what = "selector" if name in SELECTORS else "button" if name in BUTTONS else \
+            "pane" if name in PANES else "field"
+    else:
+        what = {"static": "label or frame"}.get(kind, kind)
+    return f"{action['kind']} {what}"
+
+
+def coverage_report(counts):
+    """How often each kind of action was played in each situation, a line a situation."""
+    lines = []
+    for where in sorted({w for w, _ in counts}):
+        kinds = sorted(((n, k) for (w, k), n in counts.items() if w == where), reverse=True)
+        lines.append(f"  {where}: " + ", ".join(f"{k} {n}" for n, k in kinds))
+    return "\n".join(lines)
+
+
 def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=print):
     """Plays `actions` actions, or the first `until` of them; raises Mismatch
     naming the first difference and the command that replays the run up to it. `cues(model, shown)` checks the
@@ -767,6 +807,7 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
     shown = driver.start()
     model.learn(shown.get("geometry", {}))
     history = []
+    counts = {}  # (situation, kind of action): times played
     for step in range(min(actions, until or actions)):
         # The game ends only at the run's last action, Ctrl+X: one that would
         # end it earlier ("Вихід") is drawn again; Escape comes first where a
@@ -782,6 +823,8 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
                 act(trial, action)
             if not trial.ended or step == actions - 1:
                 break
+        where = (situation(model), action_kind(action))
+        counts[where] = counts.get(where, 0) + 1
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]
@@ -811,7 +854,7 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
                            f"  expected {model.expected()}\n  shown    {shown}\n"
                            f"  last actions: {'; '.join(history)}\n"
                            f"  replay up to it: {replay(step + 1)}")
-    out(f"random player: {step + 1} actions, no mismatch")
+    out(f"random player: {step + 1} actions, no mismatch; played, by situation:\n" + coverage_report(counts))
 
 
 def verdict(run):
