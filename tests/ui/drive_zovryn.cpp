@@ -24,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,11 +93,17 @@ public:
         bringInFront(window_.get());
         // A player's first action comes after the window has reached the sound server.
         const auto cues = window_->findChildren<CuePlayer *>();
-        for (int i = 0; i < 5000 && !std::all_of(cues.begin(), cues.end(), [](CuePlayer *c) { return c->isConnected(); }); ++i) {
+        const auto connected = [&cues] {
+            return std::all_of(cues.begin(), cues.end(), [](CuePlayer *c) { return c->isConnected(); });
+        };
+        for (QDeadlineTimer limit(30'000); !connected() && !limit.hasExpired();) {
             settle();
             QThread::msleep(1);
         }
+        connected_ = connected();
     }
+
+    bool connected() const { return connected_; }
 
     bool ended() const { return ended_; }
 
@@ -258,6 +265,7 @@ private:
     std::unique_ptr<TAboutBox> box_;
     QElapsedTimer clock_;
     QJsonArray cues_;
+    bool connected_ = false;
     bool ended_ = false;
 };
 
@@ -274,6 +282,10 @@ int main(int argc, char *argv[])
     const auto answer = [](const QJsonObject &state) {
         std::cout << QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString() << std::endl;
     };
+    if (!driver.connected()) {
+        answer({{"error", "the sound server never took the cues' streams"}});
+        return 1;
+    }
     answer(driver.state());
     for (std::string line; !driver.ended() && std::getline(std::cin, line);) {
         const QString wrong = driver.act(line);
