@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_placement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -21,24 +22,35 @@
 namespace {
 
 #ifdef ZOVRYN_HAVE_XCB
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t *connection)
+{
+    const char name[] = "_NET_FRAME_EXTENTS";
+    const auto cookie = xcb_intern_atom(connection, 1, sizeof name - 1, name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 // The window manager's frame in device pixels, as it announces it. Qt rounds the
 // frame to whole logical pixels, which at a scale of 2 makes a one-pixel border two.
 std::optional<QMarginsF> x11FrameExtents(const QWidget *window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle())
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->windowHandle())
         return std::nullopt;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    const xcb_atom_t atom = frameExtentsAtom(connection);
+    if (atom == XCB_ATOM_NONE)
         return std::nullopt;
-    const char name[] = "_NET_FRAME_EXTENTS";
-    const auto atomCookie = xcb_intern_atom(connection, 1, sizeof name - 1, name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, atomCookie, nullptr), &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return std::nullopt;
-    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
-                                         atom->atom, XCB_ATOM_CARDINAL, 0, 4);
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom,
+                                         XCB_ATOM_CARDINAL, 0, 4);
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
@@ -50,26 +62,13 @@ std::optional<QMarginsF> x11FrameExtents(const QWidget *window)
 }
 #endif
 
-// Whether the frame has to be read from the window manager, as on X11.
-bool framesAnnounced()
-{
-#ifdef ZOVRYN_HAVE_XCB
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-#else
-    return false;
-#endif
-}
-
 // The frame the window manager draws around the window, in logical pixels;
 // Qt's own reckoning where the window manager has not announced it.
-QMarginsF frameMargins(const QWidget *window, bool *announced)
+QMarginsF frameMargins(const QWidget *window)
 {
-    *announced = false;
 #ifdef ZOVRYN_HAVE_XCB
-    if (const auto extents = x11FrameExtents(window)) {
-        *announced = true;
+    if (const auto extents = x11FrameExtents(window))
         return *extents;
-    }
 #endif
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
@@ -83,6 +82,37 @@ WorkAreaPlacement::WorkAreaPlacement(QMainWindow *window, std::function<int()> c
     : QObject(window), window_(window), clientHeight_(std::move(clientHeight))
 {
     window->installEventFilter(this);
+#ifdef ZOVRYN_HAVE_XCB
+    if (xcb_connection_t *connection = x11Connection()) {
+        frameExtentsAtom_ = frameExtentsAtom(connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+#endif
+}
+
+WorkAreaPlacement::~WorkAreaPlacement()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeNativeEventFilter(this);
+}
+
+bool WorkAreaPlacement::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+#ifdef ZOVRYN_HAVE_XCB
+    if (frameExtentsAtom_ != XCB_ATOM_NONE && eventType == "xcb_generic_event_t") {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            if (change->atom == frameExtentsAtom_ && window_->testAttribute(Qt::WA_WState_Created)
+                && change->window == static_cast<xcb_window_t>(window_->winId()))
+                schedule();
+        }
+    }
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+#endif
+    return false; // Qt handles the event as ever
 }
 
 bool WorkAreaPlacement::eventFilter(QObject *watched, QEvent *event)
@@ -90,7 +120,6 @@ bool WorkAreaPlacement::eventFilter(QObject *watched, QEvent *event)
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Show:
-            extentRetries_ = 0;
             fit();
             break;
         case QEvent::Resize:
@@ -126,14 +155,7 @@ void WorkAreaPlacement::fit()
         return; // the state change comes back here
     }
     const QRect area = window_->screen()->availableGeometry();
-    bool announced = false;
-    const QMarginsF frame = frameMargins(window_, &announced);
-    // The window manager may announce its frame only after its last move or
-    // resize of the window, which nothing else would follow: look again soon.
-    if (!announced && framesAnnounced() && extentRetries_ < maxExtentRetries) {
-        ++extentRetries_;
-        QTimer::singleShot(extentRetryMilliseconds, this, [this] { fit(); });
-    }
+    const QMarginsF frame = frameMargins(window_);
     const int width = qRound(area.width() - frame.left() - frame.right());
     // A native menu bar outside the window (as on macOS) takes no height.
     QMenuBar *menu = window_->menuBar();

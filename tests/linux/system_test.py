@@ -96,6 +96,22 @@ class SystemTest(unittest.TestCase):
                 self.desktop.key("ctrl+x")
                 self.assertEqual(game.wait()[0], 0)
 
+    def test_a_frame_announced_late_is_fitted_to(self):
+        # The window manager says what its frame is when it likes, maybe after
+        # its last move of the window: the window follows what it says.
+        game = self.start()
+        window = game.window()
+        wait_for(lambda: self._settled(window, 1), timeout=60, what="the fitted window")
+        left, right, top, bottom = self.desktop.frame_extents(window)
+        wider = (left + 7, right + 9, top, bottom)
+        self.desktop.run("xprop", "-id", str(window), "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
+                         "_NET_FRAME_EXTENTS", ", ".join(map(str, wider)))
+        screen_width, _ = self.desktop.screen_size()
+        wait_for(lambda: self.desktop.geometry(window)[2] == screen_width - wider[0] - wider[1], timeout=60,
+                 what="the window fitted inside the frame announced")
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait()[0], 0)
+
     def _settled(self, window, scale):
         try:
             return self.check_fitted(window, scale)
