@@ -79,7 +79,7 @@ class SystemTest(unittest.TestCase):
                 game = self.start(env={"QT_SCALE_FACTOR": str(scale)})
                 window = game.window()
                 # A loaded machine's window manager may take its time.
-                fitted = wait_for(lambda: self._settled(window, scale), timeout=60, what="the fitted window")
+                fitted = self._wait_fitted(window, scale)
                 self.desktop.screenshot(RESULTS / f"battle-window-scale{scale}.png")
                 # The window takes no maximized state and keeps its fitted place;
                 # the window manager answers each request by writing the state
@@ -101,7 +101,7 @@ class SystemTest(unittest.TestCase):
         # its last move of the window: the window follows what it says.
         game = self.start()
         window = game.window()
-        wait_for(lambda: self._settled(window, 1), timeout=60, what="the fitted window")
+        self._wait_fitted(window, 1)
         left, right, top, bottom = self.desktop.frame_extents(window)
         wider = (left + 7, right + 9, top, bottom)
         self.desktop.run("xprop", "-id", str(window), "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
@@ -112,11 +112,24 @@ class SystemTest(unittest.TestCase):
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait()[0], 0)
 
-    def _settled(self, window, scale):
+    def _wait_fitted(self, window, scale):
+        """Until the window is fitted; on a timeout, says how it was last off,
+        and what the window manager said of it."""
+        last = []
+
+        def settled():
+            try:
+                return self.check_fitted(window, scale)
+            except AssertionError as off:
+                last[:] = [str(off)]
+                return None
         try:
-            return self.check_fitted(window, scale)
-        except AssertionError:
-            return None
+            return wait_for(settled, timeout=60, what="the fitted window")
+        except TimeoutError:
+            facts = (self.desktop.geometry(window), self.desktop.frame_extents(window),
+                     self.desktop.run("xprop", "-id", str(window), "_NET_WM_STATE", check=False).stdout.strip())
+            raise AssertionError(f"not fitted at scale {scale} after 60 s: {last[0] if last else ''}; "
+                                 f"geometry, frame, state: {facts}") from None
 
     def test_every_cue_is_heard_whole_and_replays_only_once_finished(self):
         expected = []
