@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #endif
 
@@ -30,13 +32,54 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t frameExtentsAtom(xcb_connection_t *connection)
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 {
-    const char name[] = "_NET_FRAME_EXTENTS";
-    const auto cookie = xcb_intern_atom(connection, 1, sizeof name - 1, name);
+    const auto cookie = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
     return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t *connection) { return atomNamed(connection, "_NET_FRAME_EXTENTS"); }
+
+// Where the frame's top left is on the screen, in device pixels: the client's
+// place in the root window less the frame the window manager announces.
+std::optional<QPoint> x11FramePosition(const QWidget *window, const QMarginsF &frame)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->windowHandle())
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto cookie = xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window->winId()), root, 0, 0);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(connection, cookie, nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatioF();
+    return QPoint(reply->dst_x - qRound(frame.left() * ratio), reply->dst_y - qRound(frame.top() * ratio));
+}
+
+// Asks the window manager to put the frame's top left at a point in device
+// pixels: logical pixels cannot say where a one-pixel frame lies at a scale of 1.5.
+void x11MoveFrameTo(const QWidget *window, QPoint device)
+{
+    xcb_connection_t *connection = x11Connection();
+    const xcb_atom_t moveResize = atomNamed(connection, "_NET_MOVERESIZE_WINDOW");
+    if (moveResize == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = moveResize;
+    // North-west gravity (the frame's corner), x and y given, asked by an application.
+    message.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (1u << 12);
+    message.data.data32[1] = static_cast<std::uint32_t>(device.x());
+    message.data.data32[2] = static_cast<std::uint32_t>(device.y());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
 }
 
 // The window manager's frame in device pixels, as it announces it. Qt rounds the
@@ -164,6 +207,19 @@ void WorkAreaPlacement::fit()
     if (window_->size() != fitted)
         window_->setFixedSize(fitted);
     // move() places the frame, not the client area.
-    if (window_->frameGeometry().topLeft() != area.topLeft())
+    if (window_->frameGeometry().topLeft() != area.topLeft()) {
         window_->move(area.topLeft());
+        return; // the move comes back here
+    }
+#ifdef ZOVRYN_HAVE_XCB
+    // At a fractional scale, logical pixels round a one-pixel frame away: the
+    // frame is put in place in device pixels, where the window manager has it.
+    if (const auto extents = x11FrameExtents(window_)) {
+        const qreal ratio = window_->devicePixelRatioF();
+        const QPoint target(qRound(area.x() * ratio), qRound(area.y() * ratio));
+        const auto at = x11FramePosition(window_, *extents);
+        if (at && *at != target)
+            x11MoveFrameTo(window_, target);
+    }
+#endif
 }

@@ -112,6 +112,17 @@ class SystemTest(unittest.TestCase):
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait()[0], 0)
 
+    def test_a_frame_a_pixel_off_comes_back_at_a_fractional_scale(self):
+        # At 1.5, logical pixels cannot tell a one-pixel frame at 0 from one at
+        # 1: the window is put back where the window manager has it.
+        game = self.start(env={"QT_SCALE_FACTOR": "1.5"})
+        window = game.window()
+        fitted = self._wait_fitted(window, 1.5)
+        self.desktop.run("wmctrl", "-i", "-r", str(window), "-e", "0,1,0,-1,-1")
+        wait_for(lambda: self.desktop.geometry(window) == fitted, timeout=60, what="the frame back in place")
+        self.desktop.key("ctrl+x")
+        self.assertEqual(game.wait()[0], 0)
+
     def _wait_fitted(self, window, scale):
         """Until the window is fitted; on a timeout, says how it was last off,
         and what the window manager said of it."""
