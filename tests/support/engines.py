@@ -102,6 +102,12 @@ class SeleniumEngine(Engine):
             pointer.move_to_location(int(rest[0]), int(rest[1]))
         actions.perform()
 
+    def hover_at(self, x, y, rest):
+        """The pointer moved there, then to `rest`, with nothing pressed."""
+        actions, pointer = self._pointer(interaction.POINTER_MOUSE)
+        pointer.move_to_location(int(x), int(y)).move_to_location(int(rest[0]), int(rest[1]))
+        actions.perform()
+
     def tap_at(self, x, y):
         actions, pointer = self._pointer(interaction.POINTER_TOUCH)
         pointer.move_to_location(int(x), int(y)).pointer_down().pointer_up()
@@ -304,6 +310,9 @@ class Firefox(Engine):
         self._pointer("mouse", [{"type": "pointerMove", "x": int(x), "y": int(y)},
                                 {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0},
                                 *self._rest(rest)])
+
+    def hover_at(self, x, y, rest):
+        self._pointer("mouse", [{"type": "pointerMove", "x": int(x), "y": int(y)}, *self._rest(rest)])
 
     def tap_at(self, x, y):
         if not self.touch:

@@ -10,9 +10,12 @@ the state after it. A state is a dict: `fields` (name: text), `udar` and
 `zahist` (the chosen index, -1 for none), `about` (shown), `front` (the window
 in front), `focus` (the focused control's name, "" for none), `panes` (the
 shown ones, in form order), `list` (the selector whose list is open, or None),
-`cues` (cue names the program asked to play since the last state) and whatever
+`cues` (cue names the program asked to play since the last state), `default`
+(the buttons drawn with the default border), `lit` (the open list's lit item),
+`scrolled` (the fields that do not show their text's beginning) and whatever
 geometry the driver can read (`geometry`); `menu` where the front end has a
-menu model of its own."""
+menu model of its own. What a front end's driver cannot read or play, its
+model says in UNREAD and UNPLAYED, and each run's report lists."""
 
 import contextlib
 import copy
@@ -75,6 +78,8 @@ class Model:
     keyboard walks it. The front ends' own ways are in the subclasses."""
 
     touch = False  # whether clicks are a finger's taps
+    UNREAD = {}  # the state keys this front end's driver cannot read, with why
+    UNPLAYED = {}  # the kinds of action its driver cannot play, with why
 
     def __init__(self):
         self.duel = reference_duel.Game()
@@ -91,17 +96,44 @@ class Model:
         self.ended = False
         self.about_at = None  # the About box's top-left, once placed
         self.geometry = {}
+        self.changed = []  # the fields the last action wrote anew
 
     def learn(self, geometry):
         """What the front end's layout says of where things are."""
         self.geometry.update(geometry)
 
+    def restarted(self):
+        """The program started again: everything as at its start, in the same
+        kind of model on the same screen."""
+        fresh = copy.copy(self)
+        Model.__init__(fresh)
+        return fresh
+
     # -- what the player sees, in the terms a state is read in
     def expected(self):
         state = {"fields": dict(self.duel.f), "udar": self.strike, "zahist": self.guard, "about": self.about,
                  "front": self.front, "focus": self.focus, "panes": self.panes if self.about else None,
-                 "list": self.list, "menu": self.menu_state()}
+                 "list": self.list, "menu": self.menu_state(), "default": self.default_buttons(),
+                 "lit": self.hot if self.list else None, "starts": self.changed}
+        for key in self.UNREAD:
+            state.pop(key, None)
         return state
+
+    def default_buttons(self):
+        """The buttons drawn with the default border, in the shown windows, as
+        a desktop's dialog manager draws it: the focused button of the window
+        in front, or else the window's default button."""
+        found = []
+        if self.front == "index" and self.focus in BUTTONS and WINDOW_OF[self.focus] == "index":
+            found.append(self.focus)
+        if self.about:
+            found.append(self.focus if self.front == "AboutBox" and self.focus in BUTTONS else "OKButton")
+        return sorted(found)
+
+    def hover(self, target):
+        """The pointer resting on a target without a press: an open list lights its item."""
+        if target[0] == "item" and self.list == target[1][0]:
+            self.hot = target[1][1]
 
     def menu_state(self):
         if not self.menu:
@@ -282,6 +314,11 @@ class WebModel(Model):
     def menu_focus(self, name):
         self.focus = name  # the page's menu items take the focus
 
+    def default_buttons(self):
+        # The page draws the focused button with its focus ring instead.
+        other = self.front == "AboutBox" and self.focus in BUTTONS and self.focus != "OKButton"
+        return ["OKButton"] if self.about and not other else []
+
     def keep_inside(self, at):
         w, h = self.geometry["about_size"]
         vw, vh = self.viewport
@@ -316,7 +353,7 @@ class WebModel(Model):
             elif self.front == "index":
                 self.enter_menu()
         elif self.menu:
-            self.menu_key(key)
+            self.menu_key("Down" if key == "Alt+Down" else key)
         elif key in ("Tab", "Shift+Tab"):
             self.tab(key == "Shift+Tab")
         elif self.focus in SELECTORS:
@@ -339,6 +376,11 @@ class WebModel(Model):
             self.choose(name, 0 if key == "Home" else last)
         elif self.list and key in ("Enter", "Escape"):
             self.list = None
+        elif key in ("F4", "Alt+Down"):
+            if self.list:
+                self.list = None
+            else:
+                self.list, self.hot = name, self.chosen(name)
 
     # -- the pointer: which window a point reaches is decided before this
     def pointer_down(self, win):
@@ -410,6 +452,10 @@ class WindowsModel(Model):
     and the system's own menus; the About box placed by the window manager."""
 
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
+    UNREAD = {"lit": "a dropped list's lit item is the system list's own, not asked of another process"}
+    UNPLAYED = {"hover": "with the lit item unread, a pointer resting on a list shows nothing to compare",
+                "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
+                "Alt+Down": "the same as F4"}
 
     def menu_state(self):
         # Which item is lit lives in the program's menu loop, out of another
@@ -430,6 +476,7 @@ class WindowsModel(Model):
                 keys = [k for k in keys if not (k == "Left" and m["hot"] == 0)
                         and not (k == "Right" and m["hot"] == system - 1)]
             return [k for k in keys if k in self.MENU_KEYS]
+        keys = [k for k in keys if k not in self.UNPLAYED]
         if self.focus in SELECTORS:
             # Space in a drop-down list picks what its hidden list last lit,
             # the system's own business; a selector takes F10 and Alt as well.
@@ -502,7 +549,8 @@ class QtModel(Model):
     on an item) and keeps the choice on Escape; a window is brought in front
     by a click on it, with the focus it had; the menu bar is not walked here."""
 
-    LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape"]
+    LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape", "F4", "Alt+Down"]
+    UNPLAYED = {"F10": "the menu bar is not walked by its keys here", "Alt": "the same as F10"}
 
     def keys_now(self, keys):
         if self.list:
@@ -519,8 +567,9 @@ class QtModel(Model):
             self.tab(key == "Shift+Tab")
         elif self.focus in SELECTORS:
             self.selector_key(key)
-        elif self.focus in BUTTONS and key in ("Up", "Down", "Left", "Right"):
-            self.tab(key in ("Up", "Left"))  # an arrow on a push button moves along the tab order
+        elif self.focus in BUTTONS and key in ("Up", "Down", "Left", "Right", "Alt+Down"):
+            # An arrow on a push button moves along the tab order, with Alt held too.
+            self.tab(key in ("Up", "Left"))
         elif key in ("Enter", "Space") and self.focus in BUTTONS:
             self.click_button(self.focus)
         # Escape closes nothing, the About box included: it has no cancel button.
@@ -540,16 +589,16 @@ class QtModel(Model):
     def list_key(self, key):
         last = SELECTORS[self.list] - 1
         if key in ("Up", "Down", "Home", "End"):
-            # From no lit item, any move lights the first.
-            if self.hot < 0:
-                self.hot = 0
-            else:
-                self.hot = {"Up": max(0, self.hot - 1), "Down": min(last, self.hot + 1), "Home": 0,
-                            "End": last}[key]
+            # With no item lit, the list's current item is its first, unlit:
+            # a move that stays on it lights nothing.
+            at = max(0, self.hot)
+            to = {"Up": max(0, at - 1), "Down": min(last, at + 1), "Home": 0, "End": last}[key]
+            if self.hot >= 0 or to != at:
+                self.hot = to
         elif key == "Enter":
             self.choose(self.list, self.hot)
             self.list = None
-        elif key == "Escape":
+        elif key in ("Escape", "F4", "Alt+Down"):
             self.list = None
 
     def click(self, target):
@@ -562,6 +611,16 @@ class QtModel(Model):
 
     def drop(self, selector):
         self.list, self.hot = selector, self.chosen(selector)
+
+
+def target_window(target):
+    """The window a target is in, or None for a list's item or a menu's."""
+    kind, name = target
+    if kind == "static":
+        return name[0]
+    if kind == "control":
+        return WINDOW_OF.get(name)
+    return "AboutBox" if kind in ("caption", "close") else None
 
 
 def window_targets(win, shown, over, aim=lambda control, rect: rect):
@@ -582,7 +641,9 @@ class Dice:
     click names its target and the point chosen inside it."""
 
     KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
-            "Space", "Escape", "F1", "F2", "F2"]
+            "Space", "Escape", "F1", "F2", "F4", "Alt+Down", "a", "Backspace", "Delete"]
+    PRESS = 0.4  # how often a click goes to "Ок!" where it can: players mostly fight
+    BEHIND = 0.3  # how often a click may go to the window behind the one in front
 
     def __init__(self, seed, targets, keys=None, drags=False, turns=False):
         self.random = random.Random(seed)
@@ -616,8 +677,17 @@ class Dice:
         if self.turns and roll >= 0.985:
             return {"kind": "rotate"}
         if roll < 0.45 or not model.clicks_now():
-            return {"kind": "key", "key": self.random.choice(model.keys_now(self.keys))}
+            keys = model.keys_now(self.keys)
+            key = self.random.choice(keys)
+            # A new game mostly once the duel is decided, so that duels get there.
+            if key == "F2" and not model.duel.decided() and self.random.random() < 0.85:
+                key = self.random.choice(keys)
+            return {"kind": "key", "key": key}
         reachable = self.targets(model)
+        # Mostly the window in front: a player works in it.
+        if self.random.random() >= self.BEHIND:
+            front = [t for t in reachable if target_window(t[0]) in (model.front, None)]
+            reachable = front or reachable
         if self.turns and roll < 0.5 and model.front == "index" and not model.list and not model.menu:
             frames = [t for t in reachable if t[0][0] == "static" and t[0][1][0] == "index"]
             while frames:
@@ -634,6 +704,15 @@ class Dice:
         # adjustment), so taps aim at what takes them, never at labels and frames.
         if model.touch:
             reachable = [t for t in reachable if t[0][0] != "static"]
+        # The pointer comes to rest over an open list's item or a menu without a press.
+        if roll < 0.52 and not model.touch and "hover" not in model.UNPLAYED and (model.list or model.menu):
+            rests = [t for t in reachable if t[0][0] in ("item", "entry", "top")]
+            while rests:
+                target, rect, covered = self.random.choice(rests)
+                at = self.point(rect, covered)
+                if at:
+                    return {"kind": "hover", "target": target, "at": at}
+                rests = [r for r in rests if r[0] != target]
         if self.drags and model.about and roll < 0.5:
             for target, rect, covered in reachable:
                 if target[0] == "caption":
@@ -641,8 +720,14 @@ class Dice:
                     if at:
                         by = (self.random.randint(-400, 400), self.random.randint(-300, 300))
                         return {"kind": "drag", "target": target, "at": at, "by": by}
+        # What is open over the windows is mostly used, or else "Ок!" is pressed.
+        popup = [t for t in reachable if t[0][0] in ("item", "entry")]
+        press = popup if popup else [t for t in reachable if t[0] == ("control", "Ok")]
         while reachable:
-            target, rect, covered = self.random.choice(reachable)
+            if press and self.random.random() < (0.5 if popup else self.PRESS):
+                target, rect, covered = press.pop(self.random.randrange(len(press)))
+            else:
+                target, rect, covered = self.random.choice(reachable)
             at = self.point(rect, covered)
             if at:
                 return {"kind": "tap" if model.touch else "click", "target": target, "at": at}
@@ -670,6 +755,10 @@ class CueClock:
         self.ends = {}
         self.before = 0.0
         self.started = 0
+
+    def restart(self):
+        """The program started again: nothing sounds, on a clock of its own."""
+        self.ends, self.before = {}, 0.0
 
     def check(self, model, shown):
         starts = list(shown.get("cues", []))
@@ -702,6 +791,8 @@ def action_line(action):
     "click X Y" in whole pixels of the screen."""
     if action["kind"] == "key":
         return f"key {action['key']}"
+    if action["kind"] == "hover":
+        return "hover %d %d" % tuple(round(v) for v in action["at"])
     return "click %d %d" % tuple(round(v) for v in action["at"])
 
 
@@ -727,6 +818,13 @@ def compare(expected, shown, tolerance=1.5):
         if key == "fields":
             continue
         seen = shown.get(key)
+        if key == "starts":
+            scrolled = [name for name in value if name in shown.get("scrolled", [])]
+            if scrolled:
+                return f"{', '.join(scrolled)} written anew but not showing the text's beginning"
+            continue
+        if key == "default" and seen is not None:
+            seen = sorted(seen)
         if key == "about_at" and value is not None and seen is not None:
             if abs(seen[0] - value[0]) > tolerance or abs(seen[1] - value[1]) > tolerance:
                 return f"the About box is at {seen[0]:g},{seen[1]:g}, not {value[0]:g},{value[1]:g}"
@@ -754,6 +852,8 @@ def act(model, action):
         model.rotate()
     elif action["kind"] == "swipe":
         model.swipe()
+    elif action["kind"] == "hover":
+        model.hover(action["target"])
     else:
         model.click(action["target"])
 
@@ -789,6 +889,77 @@ def action_kind(action):
     return f"{action['kind']} {what}"
 
 
+def transition_name(transition):
+    before, kind, after = transition
+    return f"{kind} in {before} -> {after}"
+
+
+def _explored_key(model):
+    return (situation(model), model.front, model.focus, model.list, model.hot if model.list else None,
+            repr(model.menu_state()), tuple(model.panes), model.about, model.strike >= 0, model.guard >= 0,
+            model.touch and getattr(model, "viewport", (0, 0))[0] > getattr(model, "viewport", (0, 0))[1])
+
+
+def reachable(first, dice, samples=300, limit=4000):
+    """The transitions (situation, kind of action, situation after) the model
+    can reach from its start by what the dice draw, explored breadth first over
+    the states the model tells apart, from the start and from a duel one press
+    from decided. The dice are asked `samples` times in each state, with a
+    random of their own."""
+    dice = copy.copy(dice)
+    dice.random = random.Random(1)
+    near = copy.deepcopy(first)
+    near.choose("udar", 0)
+    near.choose("zahist", 1)
+    while True:
+        trial = copy.deepcopy(near)
+        trial.press()
+        if trial.duel.decided():
+            break
+        near = trial
+    near.cues = []
+    found = set()
+    queue = [first, near]
+    seen = {_explored_key(m) for m in queue}
+    while queue and len(seen) < limit:
+        model = queue.pop(0)
+        kinds = {}
+        for _ in range(samples):
+            action = dice.action(model)
+            kinds.setdefault(action_kind(action), action)
+        for kind, action in kinds.items():
+            trial = copy.deepcopy(model)
+            act(trial, action)
+            trial.cues = []
+            if trial.ended:
+                found.add((situation(model), kind, "ended"))
+                continue
+            found.add((situation(model), kind, situation(trial)))
+            key = _explored_key(trial)
+            if key not in seen:
+                seen.add(key)
+                queue.append(trial)
+    return found
+
+
+def unreached(model, reached, first, dice):
+    return sorted(reachable(first, dice) - reached)
+
+
+def unreached_report(missing, reached):
+    if not missing:
+        return f"random player: all {len(reached)} transitions the model can reach were played"
+    return (f"random player: {len(missing)} transitions the model can reach were not played "
+            f"({len(reached)} were):\n" + "\n".join("  " + transition_name(t) for t in missing))
+
+
+def unplayable_report(model):
+    lines = [f"  not read here: {key}: {why}" for key, why in model.UNREAD.items()]
+    lines += [f"  not played here: {kind}: {why}" for kind, why in model.UNPLAYED.items()]
+    return "random player: what this front end's driver cannot do:\n" + "\n".join(lines) if lines else \
+        "random player: this front end's driver reads every state and plays every action"
+
+
 def coverage_report(counts):
     """How often each kind of action was played in each situation, a line a situation."""
     lines = []
@@ -798,20 +969,27 @@ def coverage_report(counts):
     return "\n".join(lines)
 
 
-def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=print):
+def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out=print, long_run=None):
     """Plays `actions` actions, or the first `until` of them; raises Mismatch
-    naming the first difference and the command that replays the run up to it. `cues(model, shown)` checks the
-    cues the front end asked for against those the model asked for, and returns
-    words for a difference."""
+    naming the first difference and the command that replays the run up to it. `clock`
+    (a CueClock) checks the cues the front end started against those the model
+    asked for. A run of `long_run` actions or more fails when it
+    leaves a transition the model can reach unplayed."""
     out(f"random player: seed {seed}, {actions} actions")
     shown = driver.start()
     model.learn(shown.get("geometry", {}))
+    first = copy.deepcopy(model)
     history = []
     counts = {}  # (situation, kind of action): times played
+    reached = set()  # (situation, kind of action, situation after)
+    restarts = 0
+    restarting = hasattr(driver, "restart")
     for step in range(min(actions, until or actions)):
-        # The game ends only at the run's last action, Ctrl+X: one that would
-        # end it earlier ("Вихід") is drawn again; Escape comes first where a
-        # dropped list would keep the shortcut from working.
+        # The run's last action is Ctrl+X, with Escape first where a dropped
+        # list would keep the shortcut from working. One that ends the game
+        # earlier ("Вихід", the close box) is played now and then where the
+        # driver can start the program again, so that duels still get decided,
+        # and drawn again where it cannot.
         for _ in range(50):
             action = dice.action(model) if step < actions - 1 else {"kind": "key", "key": "Ctrl+X"}
             trial = copy.deepcopy(model)
@@ -821,10 +999,12 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
                 actions += 1
                 trial = copy.deepcopy(model)
                 act(trial, action)
-            if not trial.ended or step == actions - 1:
+            if not trial.ended or step == actions - 1 or (restarting and dice.random.random() < 0.2):
                 break
+        trial.changed = [n for n in FIELDS if trial.duel.f[n] != model.duel.f[n]]
         where = (situation(model), action_kind(action))
         counts[where] = counts.get(where, 0) + 1
+        reached.add((*where, "ended" if trial.ended else situation(trial)))
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]
@@ -844,9 +1024,22 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
             wrong = driver.check_ended(shown)
         else:
             wrong = compare(model.expected(), shown)
-        if not wrong and cues:
-            wrong = cues(model, shown)
+        if not wrong and clock:
+            wrong = clock.check(model, shown)
         model.cues = []
+        if not wrong and model.ended and step < actions - 1:
+            # The program again, from its start; the model goes on from its own.
+            try:
+                shown = driver.restart()
+            except Mismatch as failure:
+                wrong = f"the program did not start again: {failure}"
+            else:
+                model = model.restarted()
+                model.learn(shown.get("geometry", {}))
+                if clock:
+                    clock.restart()
+                restarts += 1
+                wrong = compare(model.expected(), shown)
         if (step + 1) % 10000 == 0 and step + 1 < actions:
             out(f"random player: {step + 1} actions so far, no mismatch")
         if wrong:
@@ -854,7 +1047,16 @@ def play(driver, model, dice, actions, seed, replay, cues=None, until=None, out=
                            f"  expected {model.expected()}\n  shown    {shown}\n"
                            f"  last actions: {'; '.join(history)}\n"
                            f"  replay up to it: {replay(step + 1)}")
-    out(f"random player: {step + 1} actions, no mismatch; played, by situation:\n" + coverage_report(counts))
+    out(f"random player: {step + 1} actions, {restarts} restarts, no mismatch; played, by situation:\n"
+        + coverage_report(counts))
+    first.geometry = model.geometry  # the layout as far as the run has seen it
+    missing = unreached(model, reached, first, dice)
+    out(unreached_report(missing, reached))
+    out(unplayable_report(model))
+    if long_run is not None and step + 1 >= long_run:
+        if missing:
+            raise Mismatch(f"seed {seed}: a long run of {step + 1} actions left {len(missing)} reachable "
+                           f"transitions unplayed: " + "; ".join(transition_name(t) for t in missing))
 
 
 def verdict(run):

@@ -8,6 +8,7 @@
 //   click X Y    a press and release at the screen's X, Y: the pointer moves
 //                there first, and the window under it comes in front first,
 //                as a click-to-focus window manager brings it
+//   hover X Y    the pointer moves to the screen's X, Y, and nothing is pressed
 //   key NAME     Tab, Shift+Tab, Up, Down, Left, Right, Home, End, Enter, Space,
 //                Escape, F1, F2, Ctrl+X, Alt+Down, F4, Backspace, Delete, or a letter
 //   look         the state again
@@ -31,6 +32,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTest>
 
 #include <QThread>
@@ -109,11 +112,14 @@ public:
 
     QString act(const std::string &line)
     {
-        if (line.rfind("click ", 0) == 0) {
+        if (line.rfind("click ", 0) == 0 || line.rfind("hover ", 0) == 0) {
             int x = 0, y = 0;
-            if (std::sscanf(line.c_str(), "click %d %d", &x, &y) != 2)
-                return "bad click: " + QString::fromStdString(line);
-            click(QPoint(x, y));
+            if (std::sscanf(line.c_str() + 6, "%d %d", &x, &y) != 2)
+                return "bad place: " + QString::fromStdString(line);
+            if (line[0] == 'c')
+                click(QPoint(x, y));
+            else
+                hover(QPoint(x, y));
         } else if (line.rfind("key ", 0) == 0) {
             const std::string name = line.substr(4);
             const auto key = keys.find(name);
@@ -163,6 +169,21 @@ public:
         }
         const QMenuBar *bar = window_->menuBar();
         state["menu"] = bar->activeAction() ? QJsonValue(bar->activeAction()->objectName()) : QJsonValue();
+        QStringList defaults;
+        for (QWidget *top : {static_cast<QWidget *>(window_.get()), static_cast<QWidget *>(box_.get())}) {
+            if (top->isVisible())
+                for (const QPushButton *button : top->findChildren<QPushButton *>())
+                    if (button->isVisible() && button->isDefault())
+                        defaults.append(button->objectName());
+        }
+        defaults.sort();
+        state["default"] = QJsonArray::fromStringList(defaults);
+        state["lit"] = open ? QJsonValue(litItem(open)) : QJsonValue();
+        QJsonArray scrolled;
+        for (const char *name : fieldNames)
+            if (!showsBeginning(find<QLineEdit>(window_.get(), name)))
+                scrolled.append(name);
+        state["scrolled"] = scrolled;
         state["cues"] = cues_;
         cues_ = {};
         state["time"] = seconds();
@@ -177,6 +198,22 @@ private:
         if (!found)
             qFatal("no control %s", name);
         return found;
+    }
+
+    // Whether a field's text is drawn from its first character: the cursor
+    // stands where the text laid out from its start puts it, not further left.
+    static bool showsBeginning(const QLineEdit *edit)
+    {
+        const int cursorX = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int fromStart = edit->fontMetrics().horizontalAdvance(edit->text().left(edit->cursorPosition()));
+        return cursorX + 1 >= fromStart;
+    }
+
+    // The open list's item drawn lit: the selected one; the current one has no look of its own.
+    static int litItem(const QComboBox *combo)
+    {
+        const QModelIndexList selected = combo->view()->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.first().row();
     }
 
     double seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
@@ -220,6 +257,12 @@ private:
         const QPoint local = top->mapFromGlobal(at);
         QTest::mouseMove(top->windowHandle(), local);
         QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, local);
+    }
+
+    void hover(QPoint at)
+    {
+        if (QWidget *top = windowAt(at))
+            QTest::mouseMove(top->windowHandle(), top->mapFromGlobal(at));
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -30,15 +30,24 @@ SLACK = 0.5
 
 class QtDriver:
     def __init__(self, driver, env):
-        self.process = subprocess.Popen([str(driver)], env={**env, "QT_QPA_PLATFORM": "offscreen"},
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, encoding="utf-8")
+        self.command, self.env = [str(driver)], {**env, "QT_QPA_PLATFORM": "offscreen"}
         self.durations = random_play.cue_durations(Path("sounds"), CUE_FILES)
-        self.said = []  # the driver's standard error, its last lines
-        threading.Thread(target=self._read_errors, daemon=True).start()
+        self._launch()
 
-    def _read_errors(self):
-        for line in self.process.stderr:
+    def _launch(self):
+        self.process = subprocess.Popen(self.command, env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True, encoding="utf-8")
+        self.said = []  # the driver's standard error, its last lines
+        threading.Thread(target=self._read_errors, args=(self.process,), daemon=True).start()
+
+    def restart(self):
+        """The program again from its start, after it ended."""
+        self.close()
+        self._launch()
+        return self._answer()
+
+    def _read_errors(self, process):
+        for line in process.stderr:
             self.said.append(line)
             del self.said[:-20]
 
@@ -116,7 +125,7 @@ def main():
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
         clock = random_play.CueClock(driver.durations, slack=SLACK)
         replay = random_play.replay_command([args.driver, args.forms, args.actions, args.seed])
-        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, until=args.until)
         print(f"random player: {clock.started} cues started")
     return random_play.verdict(run)
 

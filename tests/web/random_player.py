@@ -110,6 +110,8 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
         return state;
     }
     state.fields = Object.fromEntries(FIELDS.map((n) => [n, $(n).value]));
+    // A field scrolled along its text does not show its beginning.
+    state.scrolled = FIELDS.filter((n) => $(n).scrollLeft > 0);
     for (const s of ["udar", "zahist"]) {
         const chosen = $(s).querySelector("span").textContent;
         state[s] = [...$(s + "_list").children].findIndex((e) => e.textContent === chosen && chosen !== "");
@@ -122,6 +124,8 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     state.panes = state.about ? PANES.filter((p) => visible($(p))) : null;
     const open = ["udar", "zahist"].find((s) => visible($(s + "_list")));
     state.list = open || null;
+    state.lit = open ? [...$(open + "_list").children].findIndex((e) => e.classList.contains("hot")) : null;
+    state.default = [...document.querySelectorAll(".window button.default")].filter(visible).map((e) => e.id).sort();
     const tops = [...document.querySelectorAll("#MainMenu > [role=menuitem]")];
     const hot = tops.find((t) => t.classList.contains("hot"));
     const shownMenu = tops.find((t) => t.getAttribute("aria-expanded") === "true");
@@ -177,7 +181,8 @@ KEYS = {
     "Escape": ("Escape", "Escape", 27), "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
     "Home": ("Home", "Home", 36), "End": ("End", "End", 35), "F1": ("F1", "F1", 112), "F2": ("F2", "F2", 113),
-    "F10": ("F10", "F10", 121),
+    "F10": ("F10", "F10", 121), "F4": ("F4", "F4", 115), "Backspace": ("Backspace", "Backspace", 8),
+    "Delete": ("Delete", "Delete", 46),
 }
 MODIFIER = {"Shift": ("Shift", "ShiftLeft", 16, 8), "Ctrl": ("Control", "ControlLeft", 17, 2),
             "Alt": ("Alt", "AltLeft", 18, 1)}
@@ -236,6 +241,11 @@ class PageDriver:
         if state["clicks"] < self.clicks or state["ups"] < self.ups:
             raise random_play.Mismatch(f"the page saw {state['clicks']} clicks and {state['ups']} pointers lifted, "
                                        f"not {self.clicks} and {self.ups}")
+
+    def restart(self):
+        """The page loaded again after the game ended, as its button does."""
+        self.clicks = self.ups = 0
+        return self.start()
 
     def start(self):
         self.browser.page("Page.navigate", url=self.server.url)
@@ -334,7 +344,15 @@ class PageDriver:
             self.ups += 1
         elif kind == "rotate":
             self.emulate(self.viewport[::-1])
+        elif kind == "hover":
+            self.hover(action["at"])
         return self.read()
+
+    def hover(self, at):
+        """The pointer comes to rest there; it is parked after the page has
+        seen it, so that nothing opening later comes up under it."""
+        self.mouse("mouseMoved", at)
+        self.park()
 
     def check_ended(self, shown):
         ended = shown.get("ended")
@@ -350,7 +368,8 @@ class PageDriver:
 # The player's keys as WebDriver's.
 ENGINE_KEYS = {"Tab": Keys.TAB, "Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE,
                "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Left": Keys.ARROW_LEFT, "Right": Keys.ARROW_RIGHT,
-               "Home": Keys.HOME, "End": Keys.END, "F1": Keys.F1, "F2": Keys.F2, "F10": Keys.F10,
+               "Home": Keys.HOME, "End": Keys.END, "F1": Keys.F1, "F2": Keys.F2, "F10": Keys.F10, "F4": Keys.F4,
+               "Backspace": Keys.BACKSPACE, "Delete": Keys.DELETE,
                "Shift": Keys.SHIFT, "Ctrl": Keys.CONTROL, "Alt": Keys.ALT}
 
 
@@ -403,6 +422,9 @@ class EngineDriver(PageDriver):
 
     def click(self, at):
         self.engine.click_at(*at, rest=self.corner())
+
+    def hover(self, at):
+        self.engine.hover_at(*at, rest=self.corner())
 
     def drag(self, at, by):
         # These drivers move no pointer past the viewport's edge: the drag
@@ -510,7 +532,7 @@ def main():
         if args.engine != "chromium":
             flag += f" --engine {args.engine}"
         replay = random_play.replay_command([site, args.actions, args.seed, *flag.split()])
-        random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check, until=args.until)
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, until=args.until)
     return random_play.verdict(run)
 
 

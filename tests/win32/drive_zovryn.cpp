@@ -206,6 +206,7 @@ public:
         return code;
     }
     DWORD thread() const { return process_.dwThreadId; }
+    HANDLE process() const { return process_.hProcess; }
 
     // The program's windows that get a taskbar button by the Windows rule:
     // visible and unowned, or marked as an application window; never a tool window.
@@ -722,7 +723,8 @@ std::string rectText(const RECT &r)
 // The game's thread has taken every input sent so far: a key no control knows
 // is sent last, and a message hook in the game's thread (fence_hook.dll, beside
 // the driver) signals once that thread takes the key's release from its queue.
-void fence(Game &game)
+// False when the game ended instead.
+bool fence(Game &game)
 {
     static HANDLE taken = CreateEventW(nullptr, FALSE, FALSE, L"zovryn-driver-fence");
     static HHOOK hook = [&] {
@@ -735,7 +737,10 @@ void fence(Game &game)
     check(taken && hook, "cannot hook the game's messages: error " + std::to_string(GetLastError()));
     ResetEvent(taken);
     keys({VK_F24});
-    check(WaitForSingleObject(taken, 15000) == WAIT_OBJECT_0, "the game did not take its input");
+    const HANDLE either[] = {taken, game.process()};
+    const DWORD woke = WaitForMultipleObjects(2, either, FALSE, 15000);
+    check(woke == WAIT_OBJECT_0 || woke == WAIT_OBJECT_0 + 1, "the game did not take its input");
+    return woke == WAIT_OBJECT_0;
 }
 
 void namedKey(const std::string &name)
@@ -744,7 +749,8 @@ void namedKey(const std::string &name)
         {"Tab", {VK_TAB}}, {"Shift+Tab", {VK_SHIFT, VK_TAB}}, {"Up", {VK_UP}}, {"Down", {VK_DOWN}},
         {"Left", {VK_LEFT}}, {"Right", {VK_RIGHT}}, {"Home", {VK_HOME}}, {"End", {VK_END}},
         {"Enter", {VK_RETURN}}, {"Space", {VK_SPACE}}, {"Escape", {VK_ESCAPE}}, {"F1", {VK_F1}}, {"F2", {VK_F2}},
-        {"F10", {VK_F10}}, {"Alt", {VK_MENU}}, {"Ctrl+X", {VK_CONTROL, 'X'}},
+        {"F10", {VK_F10}}, {"Alt", {VK_MENU}}, {"Ctrl+X", {VK_CONTROL, 'X'}}, {"a", {'A'}},
+        {"Backspace", {VK_BACK}}, {"Delete", {VK_DELETE}},
     };
     for (const auto &[known, pressed] : table) {
         if (name == known) {
@@ -804,6 +810,24 @@ std::string stateOf(Battle &battle, Game &game)
         geometry += "],\"list_" + std::string(selector) + "\":" + rectText(whole);
     }
     out += ",\"list\":" + list;
+    // What a player sees of the buttons' default border and of where each field's text begins.
+    std::string defaults, scrolled;
+    const auto add = [](std::string &to, const char *name) { to += (to.empty() ? "\"" : ",\"") + std::string(name) + "\""; };
+    for (const form::Form *f : {&form::index, &form::AboutBox}) {
+        HWND top = f == &form::index ? battle.main() : battle.about();
+        if (!top || !IsWindowVisible(top))
+            continue;
+        for (std::size_t i = 0; i < f->control_count; ++i) {
+            HWND control = GetDlgItem(top, form::first_control_id + int(i));
+            if (f->controls[i].kind == form::Kind::push_button && IsWindowVisible(control) && hasDefaultBorder(control))
+                add(defaults, f->controls[i].name);
+        }
+    }
+    for (const char *name : fields) {
+        if (ask(battle.control(name), EM_GETFIRSTVISIBLELINE) > 0) // a one-line box's first visible character
+            add(scrolled, name);
+    }
+    out += ",\"default\":[" + defaults + "],\"scrolled\":[" + scrolled + "]";
     HWND about = battle.about();
     const bool shown = about && IsWindowVisible(about);
     out += std::string(",\"about\":") + (shown ? "true" : "false");
@@ -879,7 +903,13 @@ void play(Game &game)
             std::fflush(stdout);
             return;
         }
-        fence(game);
+        // A command of the menu ("Вихід") ends the game too.
+        if (!fence(game)) {
+            check(game.exited(15000), "the game took no input and did not end");
+            std::printf("{\"ended\":{\"exited\":true,\"code\":%lu}}\n", game.exitCode());
+            std::fflush(stdout);
+            return;
+        }
         // Under X the window manager's answer to an activation comes on its own
         // time: Wine deactivates on the focus leaving for the frame and activates
         // again when it comes back. The player sees the settled state.

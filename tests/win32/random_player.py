@@ -35,22 +35,31 @@ PLAY = re.compile(r"^(\d+\.\d+):[0-9a-f]+:trace:mci:mciSendCommandW \(([0-9a-fA-
 class WineDriver:
     def __init__(self, build, source, desktop):
         self.desktop = desktop
-        env = dict(desktop.env, WINEDEBUG="+timestamp,+mci")
-        self.process = subprocess.Popen(
-            ["wine", str(build / "tests/win32/drive_zovryn.exe"), "play", windows_path(build / "win32/zovryn.exe"),
-             windows_path(source)], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            text=True, encoding="utf-8", errors="replace")
+        self.env = dict(desktop.env, WINEDEBUG="+timestamp,+mci")
+        self.command = ["wine", str(build / "tests/win32/drive_zovryn.exe"), "play",
+                        windows_path(build / "win32/zovryn.exe"), windows_path(source)]
         self.cue_of_file = {file.lower(): cue for cue, file in CUE_FILES.items()}
         self.durations = random_play.cue_durations(source / "sounds", CUE_FILES)
+        self._launch()
+
+    def _launch(self):
+        self.process = subprocess.Popen(self.command, env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
         self.devices, self.opening = {}, None
         self.plays, self.marks = [], threading.Semaphore(0)
         self.errors = []
-        threading.Thread(target=self._read_errors, daemon=True).start()
+        threading.Thread(target=self._read_errors, args=(self.process, self.marks), daemon=True).start()
 
-    def _read_errors(self):
-        for line in self.process.stderr:
+    def restart(self):
+        """The program again from its start, after it ended."""
+        self.process.wait(LIMIT)
+        self._launch()
+        return self.start()
+
+    def _read_errors(self, process, marks):
+        for line in process.stderr:
             if line.startswith("zovryn-driver: state"):
-                self.marks.release()
+                marks.release()
                 continue
             if ":trace:mci:" not in line:
                 self.errors.append(line)
@@ -63,7 +72,7 @@ class WineDriver:
                 self.opening = None
             elif m := PLAY.match(line):
                 self.plays.append((self.devices.get(int(m.group(2), 16), "device " + m.group(2)), float(m.group(1))))
-        self.marks.release()
+        marks.release()
 
     def _answer(self):
         line = self.process.stdout.readline()
@@ -176,7 +185,7 @@ def main():
         clock = random_play.CueClock(driver.durations, slack=1.0)
         replay = random_play.replay_command([build, source, args.actions, args.seed], env=("PYTHONPATH", "WINEPREFIX"))
         try:
-            random_play.play(driver, model, dice, args.actions, args.seed, replay, cues=clock.check,
+            random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock,
                              until=args.until)
         except random_play.Mismatch as mismatch:
             if desktop.pulse.poll() is None:
