@@ -221,7 +221,8 @@ class WebKit(SeleniumEngine):
 X_KEYS = {Keys.F1: "F1", Keys.F2: "F2", Keys.F10: "F10", Keys.TAB: "Tab", Keys.ENTER: "Return",
           Keys.RETURN: "Return", Keys.ESCAPE: "Escape", Keys.SPACE: "space", Keys.ARROW_UP: "Up",
           Keys.ARROW_DOWN: "Down", Keys.ARROW_LEFT: "Left", Keys.ARROW_RIGHT: "Right", Keys.HOME: "Home",
-          Keys.END: "End", Keys.SHIFT: "shift", Keys.CONTROL: "ctrl", Keys.ALT: "alt", " ": "space"}
+          Keys.END: "End", Keys.SHIFT: "shift", Keys.CONTROL: "ctrl", Keys.ALT: "alt", " ": "space",
+          Keys.F4: "F4", Keys.BACKSPACE: "BackSpace", Keys.DELETE: "Delete"}
 # Seen from a sandbox of the test's own: how many keys have come up in the page.
 KEYUPS = "() => { let ups = 0; addEventListener('keyup', () => { ups += 1; }, true);" \
          " window.zovrynKeyups = () => ups; }"

@@ -302,6 +302,9 @@ class WebModel(Model):
     moves, the About box a frame dragged by its caption inside the viewport;
     on a touch screen, a sheet the screen's size, and a phone that turns."""
 
+    UNPLAYED = {"close": "a page has no close box of its own: the browser's closes the tab, leaving nothing to read",
+                "resize": "the desktop's window keeps its size through a run; a phone turns instead"}
+
     def __init__(self, viewport, touch=False):
         super().__init__()
         self.viewport, self.touch = viewport, touch
@@ -455,7 +458,10 @@ class WindowsModel(Model):
     UNREAD = {"lit": "a dropped list's lit item is the system list's own, not asked of another process"}
     UNPLAYED = {"hover": "with the lit item unread, a pointer resting on a list shows nothing to compare",
                 "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
-                "Alt+Down": "the same as F4"}
+                "Alt+Down": "the same as F4",
+                "close": "the close boxes, the menu bar and the caption are not clicked, nor the box dragged, "
+                         "by the driver yet",
+                "resize": "the battle window keeps the work area's width through a run"}
 
     def menu_state(self):
         # Which item is lit lives in the program's menu loop, out of another
@@ -547,12 +553,28 @@ class QtModel(Model):
     """The Qt program: a selector's list is a popup that takes the keyboard
     and the mouse while it is open, chooses only when told (Enter or a click
     on an item) and keeps the choice on Escape; a window is brought in front
-    by a click on it, with the focus it had; the menu bar is not walked here."""
+    by a click on it, with the focus it had; the menu bar is used by the mouse."""
 
     LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape", "F4", "Alt+Down"]
-    UNPLAYED = {"F10": "the menu bar is not walked by its keys here", "Alt": "the same as F10"}
+    UNPLAYED = {"F10": "the menu bar is walked by the mouse only here", "Alt": "the same as F10",
+                "drag": "offscreen there is no window manager to move a window",
+                "resize": "nor one to resize it"}
+
+    def menu_state(self):
+        return MENU[self.menu["hot"]][0] if self.menu else None
+
+    def close_window(self):
+        self.ended = True
+
+    def hover(self, target):
+        # The pointer on another top of the bar while a menu is open opens that one instead.
+        if target[0] == "top" and self.menu and self.menu["open"] != target[1]:
+            self.open_menu(target[1], -1)
+        super().hover(target)
 
     def keys_now(self, keys):
+        if self.menu:
+            return []  # the menu's popup has the keyboard: it is used by the mouse here
         if self.list:
             # Enter in a list with no item lit chooses nothing and leaves it open.
             return [k for k in self.LIST_KEYS if k != "Enter" or self.hot >= 0]
@@ -606,6 +628,17 @@ class QtModel(Model):
         if kind == "item":
             self.choose(*name)
             self.list = None
+            return
+        if kind == "top":  # a press on the bar opens its menu, or closes the open one
+            if self.menu:
+                self.leave_menu()
+                return
+            if self.front != "index":
+                self.activate("index")
+            self.open_menu(name, -1)
+            return
+        if kind == "entry":
+            self.menu_command(MENU[name[0]][1][name[1]])
             return
         self.click_in_window(kind, name)
 
@@ -676,8 +709,10 @@ class Dice:
         roll = self.random.random()
         if self.turns and roll >= 0.985:
             return {"kind": "rotate"}
-        if roll < 0.45 or not model.clicks_now():
-            keys = model.keys_now(self.keys)
+        if roll >= 0.997 and "close" not in model.UNPLAYED:
+            return {"kind": "close"}
+        keys = model.keys_now(self.keys)
+        if (roll < 0.45 or not model.clicks_now()) and keys:
             key = self.random.choice(keys)
             # A new game mostly once the duel is decided, so that duels get there.
             if key == "F2" and not model.duel.decided() and self.random.random() < 0.85:
@@ -793,14 +828,16 @@ def action_line(action):
         return f"key {action['key']}"
     if action["kind"] == "hover":
         return "hover %d %d" % tuple(round(v) for v in action["at"])
+    if action["kind"] == "close":
+        return "close"
     return "click %d %d" % tuple(round(v) for v in action["at"])
 
 
 def describe(action):
     if action["kind"] == "key":
         return action["key"]
-    if action["kind"] == "rotate":
-        return "rotate"
+    if action["kind"] in ("rotate", "close"):
+        return action["kind"]
     target = action["target"]
     name = target[1] if not isinstance(target[1], tuple) else "%s[%s]" % target[1]
     text = f"{action['kind']} {target[0]} {name} at {action['at'][0]:g},{action['at'][1]:g}"
@@ -854,6 +891,8 @@ def act(model, action):
         model.swipe()
     elif action["kind"] == "hover":
         model.hover(action["target"])
+    elif action["kind"] == "close":
+        model.close_window()
     else:
         model.click(action["target"])
 
@@ -887,6 +926,14 @@ def action_kind(action):
     else:
         what = {"static": "label or frame"}.get(kind, kind)
     return f"{action['kind']} {what}"
+
+
+def transition(before, action, after):
+    """(situation, kind of action, situation after): one that ends the game
+    names only the window it ended from."""
+    if after.ended:
+        return before.front, action_kind(action), "ended"
+    return situation(before), action_kind(action), situation(after)
 
 
 def transition_name(transition):
@@ -927,14 +974,13 @@ def reachable(first, dice, samples=300, limit=4000):
         for _ in range(samples):
             action = dice.action(model)
             kinds.setdefault(action_kind(action), action)
-        for kind, action in kinds.items():
+        for action in kinds.values():
             trial = copy.deepcopy(model)
             act(trial, action)
             trial.cues = []
+            found.add(transition(model, action, trial))
             if trial.ended:
-                found.add((situation(model), kind, "ended"))
                 continue
-            found.add((situation(model), kind, situation(trial)))
             key = _explored_key(trial)
             if key not in seen:
                 seen.add(key)
@@ -1004,7 +1050,7 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         trial.changed = [n for n in FIELDS if trial.duel.f[n] != model.duel.f[n]]
         where = (situation(model), action_kind(action))
         counts[where] = counts.get(where, 0) + 1
-        reached.add((*where, "ended" if trial.ended else situation(trial)))
+        reached.add(transition(model, action, trial))
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]

@@ -11,6 +11,7 @@
 //   hover X Y    the pointer moves to the screen's X, Y, and nothing is pressed
 //   key NAME     Tab, Shift+Tab, Up, Down, Left, Right, Home, End, Enter, Space,
 //                Escape, F1, F2, Ctrl+X, Alt+Down, F4, Backspace, Delete, or a letter
+//   close        the window manager's close of the battle window
 //   look         the state again
 //
 // A state holds what the model compares and the geometry its dice aim at, in
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -129,6 +131,8 @@ public:
                 press(Qt::Key(Qt::Key_A + (name[0] - 'a')), Qt::NoModifier);
             else
                 return "no such key: " + QString::fromStdString(name);
+        } else if (line == "close") {
+            window_->windowHandle()->close();
         } else if (line != "look") {
             return "no such action: " + QString::fromStdString(line);
         }
@@ -167,8 +171,8 @@ public:
         } else {
             state["panes"] = QJsonValue();
         }
-        const QMenuBar *bar = window_->menuBar();
-        state["menu"] = bar->activeAction() ? QJsonValue(bar->activeAction()->objectName()) : QJsonValue();
+        const QMenu *menu = activeTop();
+        state["menu"] = menu ? QJsonValue(menu->objectName()) : QJsonValue();
         QStringList defaults;
         for (QWidget *top : {static_cast<QWidget *>(window_.get()), static_cast<QWidget *>(box_.get())}) {
             if (top->isVisible())
@@ -223,6 +227,13 @@ private:
         top->activateWindow();
         for (int i = 0; i < 100 && QApplication::activeWindow() != top; ++i)
             settle();
+    }
+
+    // The menu of the bar's lit top, or null.
+    QMenu *activeTop() const
+    {
+        const QAction *active = window_->menuBar()->activeAction();
+        return active ? active->menu() : nullptr;
     }
 
     QComboBox *openList() const
@@ -288,6 +299,17 @@ private:
             }
         }
         g["controls"] = controls;
+        QMenuBar *bar = window_->menuBar();
+        QJsonArray tops;
+        for (QAction *action : bar->actions())
+            tops.append(rectOf(bar, bar->actionGeometry(action)));
+        g["tops"] = tops;
+        if (const QMenu *menu = activeTop(); menu && menu->isVisible()) {
+            QJsonArray entries;
+            for (QAction *action : menu->actions())
+                entries.append(rectOf(menu, menu->actionGeometry(action)));
+            g["entries"] = entries;
+        }
         g["battle"] = QJsonArray{window_->frameGeometry().x(), window_->frameGeometry().y(),
                                  window_->frameGeometry().width(), window_->frameGeometry().height()};
         if (box_->isVisible())

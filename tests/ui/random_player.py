@@ -73,7 +73,7 @@ class QtDriver:
     def check_ended(self, shown):
         ended = shown.get("ended")
         if not ended:
-            return f"after Ctrl+X the program shows {shown}, not ended"
+            return f"after it was told to end, the program shows {shown}, not ended"
         return None
 
     def close(self):
@@ -93,6 +93,11 @@ def targets(form_of, model):
     g = model.geometry
     if model.list:
         return [(("item", (model.list, i)), r, []) for i, r in enumerate(g.get("items", []))]
+    tops = [(("top", n), r, []) for n, r in enumerate(g.get("tops", []))]
+    if model.menu:  # the open menu holds the mouse: its entries, or the bar to close it
+        count = len(random_play.MENU[model.menu["open"]][1])
+        entries = [(("entry", (model.menu["open"], i)), r, []) for i, r in enumerate(g.get("entries", [])[:count])]
+        return entries + tops
     controls = g.get("controls", {})
     about = g.get("about_box") if model.about else None
     over = {"index": [about] if about and model.front == "AboutBox" else [],
@@ -104,7 +109,7 @@ def targets(form_of, model):
         shown = [(c, controls[c["name"]]) for c in form_of[win]["controls"]
                  if c["name"] in controls and model.shown(c["name"])]
         found += random_play.window_targets(win, shown, over[win])
-    return found
+    return found + [(target, rect, over["index"]) for target, rect, _ in tops]
 
 
 def main():
