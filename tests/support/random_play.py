@@ -97,6 +97,7 @@ class Model:
         self.about_at = None  # the About box's top-left, once placed
         self.geometry = {}
         self.changed = []  # the fields the last action wrote anew
+        self.new_games = 0
 
     def learn(self, geometry):
         """What the front end's layout says of where things are."""
@@ -252,6 +253,7 @@ class Model:
             self.show_about()
         elif name == "F2":
             self.cues += self.duel.new_game()
+            self.new_games += 1
         elif name == "Ctrl+X":
             self.ended = True
 
@@ -611,9 +613,13 @@ class QtModel(Model):
     def list_key(self, key):
         last = SELECTORS[self.list] - 1
         if key in ("Up", "Down", "Home", "End"):
-            # With no item lit, the list's current item is its first, unlit:
-            # a move that stays on it lights nothing.
-            at = max(0, self.hot)
+            # With no item lit, the list still has a current item, unlit, which
+            # the driver tells: a move that stays on it lights nothing, and with
+            # none at all a move lights the first.
+            at = self.hot if self.hot >= 0 else self.geometry.get("current", -1)
+            if at < 0:
+                self.hot = 0
+                return
             to = {"Up": max(0, at - 1), "Down": min(last, at + 1), "Home": 0, "End": last}[key]
             if self.hot >= 0 or to != at:
                 self.hot = to
@@ -675,7 +681,7 @@ class Dice:
 
     KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
             "Space", "Escape", "F1", "F2", "F4", "Alt+Down", "a", "Backspace", "Delete"]
-    PRESS = 0.4  # how often a click goes to "Ок!" where it can: players mostly fight
+    PRESS = 0.5  # how often a click goes to "Ок!" where it can: players mostly fight
     BEHIND = 0.3  # how often a click may go to the window behind the one in front
 
     def __init__(self, seed, targets, keys=None, drags=False, turns=False):
@@ -713,11 +719,7 @@ class Dice:
             return {"kind": "close"}
         keys = model.keys_now(self.keys)
         if (roll < 0.45 or not model.clicks_now()) and keys:
-            key = self.random.choice(keys)
-            # A new game mostly once the duel is decided, so that duels get there.
-            if key == "F2" and not model.duel.decided() and self.random.random() < 0.85:
-                key = self.random.choice(keys)
-            return {"kind": "key", "key": key}
+            return {"kind": "key", "key": self.random.choice(keys)}
         reachable = self.targets(model)
         # Mostly the window in front: a player works in it.
         if self.random.random() >= self.BEHIND:
@@ -897,9 +899,10 @@ def act(model, action):
         model.click(action["target"])
 
 
-def situation(model):
+def situation(model, duel=True):
     """The state a model distinguishes, in a few words: the window in front,
-    an open list or menu, the pane shown, and whether the duel is decided."""
+    an open list or menu, the pane shown, and whether the duel is decided
+    (unless `duel` is false)."""
     words = [model.front]
     if model.list:
         words.append("list open")
@@ -907,7 +910,7 @@ def situation(model):
         words.append("menu open")
     if model.about and model.front == "AboutBox":
         words.append("all panes" if len(model.panes) > 1 else model.panes[0] + " shown")
-    if model.duel.decided():
+    if duel and model.duel.decided():
         words.append("decided")
     return ", ".join(words)
 
@@ -929,11 +932,13 @@ def action_kind(action):
 
 
 def transition(before, action, after):
-    """(situation, kind of action, situation after): one that ends the game
+    """(situation, kind of action, situation after). The duel's state counts
+    only where the duel is played, in the battle window; one that ends the game
     names only the window it ended from."""
     if after.ended:
         return before.front, action_kind(action), "ended"
-    return situation(before), action_kind(action), situation(after)
+    where = lambda m: situation(m, duel=m.front == "index")
+    return where(before), action_kind(action), where(after)
 
 
 def transition_name(transition):
@@ -988,15 +993,14 @@ def reachable(first, dice, samples=300, limit=4000):
     return found
 
 
-def unreached(model, reached, first, dice):
-    return sorted(reachable(first, dice) - reached)
-
-
 def unreached_report(missing, reached):
-    if not missing:
-        return f"random player: all {len(reached)} transitions the model can reach were played"
-    return (f"random player: {len(missing)} transitions the model can reach were not played "
-            f"({len(reached)} were):\n" + "\n".join("  " + transition_name(t) for t in missing))
+    kinds = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
+    lines = [f"random player: {len(missing)} transitions the model can reach were not played "
+             f"({len(reached)} were)" + (":" if missing else "")]
+    lines += ["  " + transition_name(t) for t in missing]
+    if kinds:
+        lines.append("random player: kinds of action never played: " + ", ".join(kinds))
+    return "\n".join(lines)
 
 
 def unplayable_report(model):
@@ -1013,6 +1017,10 @@ def coverage_report(counts):
         kinds = sorted(((n, k) for (w, k), n in counts.items() if w == where), reverse=True)
         lines.append(f"  {where}: " + ", ".join(f"{k} {n}" for n, k in kinds))
     return "\n".join(lines)
+
+
+# A run this long plays every kind of action the model can reach at least once.
+EVERY_KIND = 1000
 
 
 def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out=print, long_run=None):
@@ -1045,7 +1053,11 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
                 actions += 1
                 trial = copy.deepcopy(model)
                 act(trial, action)
-            if not trial.ended or step == actions - 1 or (restarting and dice.random.random() < 0.2):
+            # A new game mostly once the duel is decided, so that duels get
+            # there, and not at once, so that a decided duel is played with too.
+            if trial.new_games > model.new_games and dice.random.random() < (0.5 if model.duel.decided() else 0.85):
+                continue
+            if not trial.ended or step == actions - 1 or (restarting and dice.random.random() < 0.1):
                 break
         trial.changed = [n for n in FIELDS if trial.duel.f[n] != model.duel.f[n]]
         where = (situation(model), action_kind(action))
@@ -1096,9 +1108,12 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     out(f"random player: {step + 1} actions, {restarts} restarts, no mismatch; played, by situation:\n"
         + coverage_report(counts))
     first.geometry = model.geometry  # the layout as far as the run has seen it
-    missing = unreached(model, reached, first, dice)
+    missing = sorted(reachable(first, dice) - reached)
     out(unreached_report(missing, reached))
     out(unplayable_report(model))
+    unplayed = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
+    if unplayed and step + 1 >= EVERY_KIND:
+        raise Mismatch(f"seed {seed}: a run of {step + 1} actions never played " + ", ".join(unplayed))
     if long_run is not None and step + 1 >= long_run:
         if missing:
             raise Mismatch(f"seed {seed}: a long run of {step + 1} actions left {len(missing)} reachable "

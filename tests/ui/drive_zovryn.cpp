@@ -322,6 +322,8 @@ private:
             for (int i = 0; i < open->count(); ++i)
                 items.append(rectOf(list->viewport(), list->visualRect(list->model()->index(i, 0))));
             g["items"] = items;
+            // The list's current item, which has no look of its own while none is lit.
+            g["current"] = list->currentIndex().row();
         }
         return g;
     }

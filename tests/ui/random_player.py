@@ -24,6 +24,8 @@ from cues import CUE_FILES
 from desktop import Desktop
 
 SEED, ACTIONS = 20261218, 5000
+# A run this long plays every transition the model can reach, or fails naming those it left.
+LONG_RUN = 50_000
 # The server has a cue until it has played it out, a little after its length.
 SLACK = 0.5
 
@@ -130,7 +132,8 @@ def main():
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
         clock = random_play.CueClock(driver.durations, slack=SLACK)
         replay = random_play.replay_command([args.driver, args.forms, args.actions, args.seed])
-        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, until=args.until)
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, long_run=LONG_RUN,
+                         until=args.until)
         print(f"random player: {clock.started} cues started")
     return random_play.verdict(run)
 

@@ -34,6 +34,8 @@ from devtools import Chromium
 from selenium.webdriver.common.keys import Keys
 
 SEED, ACTIONS = 20261217, 2500
+# A run this long plays every transition the model can reach, or fails naming those it left.
+LONG_RUN = 20_000
 DESKTOP, PHONE, LANDSCAPE = (1280, 800), (390, 844), (844, 390)
 
 # Added before the page's own scripts run: it sees what Web Audio is asked to
@@ -532,7 +534,8 @@ def main():
         if args.engine != "chromium":
             flag += f" --engine {args.engine}"
         replay = random_play.replay_command([site, args.actions, args.seed, *flag.split()])
-        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, until=args.until)
+        random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, long_run=LONG_RUN,
+                         until=args.until)
     return random_play.verdict(run)
 
 

@@ -24,6 +24,8 @@ import random_play
 from wine_test import CUE_FILES, WineDesktop, windows_path
 
 SEED, ACTIONS = 20261217, 1000
+# A run this long plays every transition the model can reach, or fails naming those it left.
+LONG_RUN = 10_000
 LIMIT = 60  # seconds for any one answer of the driver; a slow action takes well under one
 SETTLE = 15  # seconds for the window manager to answer
 
@@ -185,7 +187,7 @@ def main():
         clock = random_play.CueClock(driver.durations, slack=1.0)
         replay = random_play.replay_command([build, source, args.actions, args.seed], env=("PYTHONPATH", "WINEPREFIX"))
         try:
-            random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock,
+            random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, long_run=LONG_RUN,
                              until=args.until)
         except random_play.Mismatch as mismatch:
             if desktop.pulse.poll() is None:
