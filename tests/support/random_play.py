@@ -742,7 +742,7 @@ class Dice:
         if model.touch:
             reachable = [t for t in reachable if t[0][0] != "static"]
         # The pointer comes to rest over an open list's item or a menu without a press.
-        if roll < 0.52 and not model.touch and "hover" not in model.UNPLAYED and (model.list or model.menu):
+        if roll < 0.6 and not model.touch and "hover" not in model.UNPLAYED and (model.list or model.menu):
             rests = [t for t in reachable if t[0][0] in ("item", "entry", "top")]
             while rests:
                 target, rect, covered = self.random.choice(rests)
@@ -1021,6 +1021,22 @@ def coverage_report(counts):
 
 # A run this long plays every kind of action the model can reach at least once.
 EVERY_KIND = 1000
+# How often the dice draw three actions and the one whose transition has been
+# played least is played: rare transitions of a state come sooner.
+STEER = 0.3
+
+
+def steered(model, dice, reached):
+    """An action drawn for the model and the model after it."""
+    best = None
+    for _ in range(3 if dice.random.random() < STEER else 1):
+        action = dice.action(model)
+        trial = copy.deepcopy(model)
+        act(trial, action)
+        times = reached.get(transition(model, action, trial), 0)
+        if best is None or times < best[0]:
+            best = (times, action, trial)
+    return best[1], best[2]
 
 
 def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out=print, long_run=None):
@@ -1035,7 +1051,7 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     first = copy.deepcopy(model)
     history = []
     counts = {}  # (situation, kind of action): times played
-    reached = set()  # (situation, kind of action, situation after)
+    reached = {}  # (situation, kind of action, situation after): times played
     restarts = 0
     restarting = hasattr(driver, "restart")
     for step in range(min(actions, until or actions)):
@@ -1045,9 +1061,12 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         # driver can start the program again, so that duels still get decided,
         # and drawn again where it cannot.
         for _ in range(50):
-            action = dice.action(model) if step < actions - 1 else {"kind": "key", "key": "Ctrl+X"}
-            trial = copy.deepcopy(model)
-            act(trial, action)
+            if step < actions - 1:
+                action, trial = steered(model, dice, reached)
+            else:
+                action = {"kind": "key", "key": "Ctrl+X"}
+                trial = copy.deepcopy(model)
+                act(trial, action)
             if step == actions - 1 and not trial.ended:
                 action = {"kind": "key", "key": "Escape"}
                 actions += 1
@@ -1062,7 +1081,7 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         trial.changed = [n for n in FIELDS if trial.duel.f[n] != model.duel.f[n]]
         where = (situation(model), action_kind(action))
         counts[where] = counts.get(where, 0) + 1
-        reached.add(transition(model, action, trial))
+        reached[transition(model, action, trial)] = reached.get(transition(model, action, trial), 0) + 1
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]
@@ -1108,7 +1127,7 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     out(f"random player: {step + 1} actions, {restarts} restarts, no mismatch; played, by situation:\n"
         + coverage_report(counts))
     first.geometry = model.geometry  # the layout as far as the run has seen it
-    missing = sorted(reachable(first, dice) - reached)
+    missing = sorted(reachable(first, dice) - set(reached))
     out(unreached_report(missing, reached))
     out(unplayable_report(model))
     unplayed = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
