@@ -524,8 +524,8 @@ class WindowsModel(Model):
         name, last = self.focus, SELECTORS[self.focus] - 1
         step = {"Down": 1, "Right": 1, "Up": -1, "Left": -1}.get(key)
         at = self.chosen(name)
-        if self.list and at < 0 and (step is not None or key in ("Home", "End")):
-            self.choose(name, 0)  # a dropped list with nothing chosen starts at its first item
+        if at < 0 and (step is not None or key in ("Home", "End")):
+            self.choose(name, 0)  # with nothing chosen, any move, End too, starts at the first item
         elif step is not None:
             self.choose(name, 0 if at < 0 else min(last, max(0, at + step)))
         elif key in ("Home", "End"):
