@@ -1048,6 +1048,9 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     out(f"random player: seed {seed}, {actions} actions")
     shown = driver.start()
     model.learn(shown.get("geometry", {}))
+    wrong = compare(model.expected(), shown)
+    if wrong:
+        raise Mismatch(f"seed {seed}, at the start: {wrong}\n  expected {model.expected()}\n  shown    {shown}")
     first = copy.deepcopy(model)
     history = []
     counts = {}  # (situation, kind of action): times played
@@ -1099,6 +1102,8 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
             pass
         elif model.ended:
             wrong = driver.check_ended(shown)
+        elif "ended" in shown:
+            wrong = f"the game ended: {shown['ended']}"
         else:
             wrong = compare(model.expected(), shown)
         if not wrong and clock:
