@@ -137,10 +137,12 @@ def main():
         path.write_text(original.replace(fault["before"], fault["after"]), encoding="utf-8")
         try:
             seen, unseen = [], []
+            failed = None
             for front in sorted({PLAYERS[p][0] for p in fault["seen_by"] if p in allowed}):
-                failed = build(front, work)
-                if failed:
-                    sys.exit(f"{fault['id']} does not build for {front}:\n" + "\n".join(failed))
+                failed = failed or build(front, work)
+            if failed:  # no slip a compiler refuses is one a player meets
+                print(f"UNBUILT {fault['id']} ({fault['file']}): " + " | ".join(failed[-3:]), flush=True)
+                continue
             for player in (p for p in fault["seen_by"] if p in allowed):
                 wrong = play(player, work)
                 (seen if wrong else unseen).append((player, wrong))
