@@ -120,7 +120,12 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     }
     const about = $("AboutBox");
     state.about = !about.hidden;
-    state.front = document.querySelector(".window.front").id;
+    // The window in front, drawn so (its caption lit), the other drawn behind.
+    const windows = [$("index"), about];
+    const drawnFront = windows.filter((w) => w.classList.contains("front") && !w.classList.contains("back"));
+    const drawnBack = windows.filter((w) => w.classList.contains("back") && !w.classList.contains("front"));
+    state.front = drawnFront.length === 1 && drawnBack.length === 1 ? drawnFront[0].id
+        : "drawn as " + windows.map((w) => w.id + ": " + w.className).join(", ");
     const focused = document.activeElement;
     state.focus = focused && focused !== document.body ? focused.id : "";
     state.panes = state.about ? PANES.filter((p) => visible($(p))) : null;
