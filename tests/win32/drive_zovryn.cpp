@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -786,8 +787,20 @@ std::string stateOf(Battle &battle, Game &game)
     std::string out = "{\"fields\":{";
     const char *const fields[] = {"Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
                                   "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"};
-    for (const char *name : fields)
-        out += std::string(name == fields[0] ? "" : ",") + "\"" + name + "\":" + quoted(textOf(battle.control(name)));
+    // The texts as last read: a field's first visible character is asked only
+    // of those written since, which are all the player checks, and each
+    // question is a round trip to the game's thread.
+    static std::map<std::string, std::wstring> before;
+    std::string scrolled;
+    const auto add = [](std::string &to, const char *name) { to += (to.empty() ? "\"" : ",\"") + std::string(name) + "\""; };
+    for (const char *name : fields) {
+        const HWND field = battle.control(name);
+        const std::wstring text = textOf(field);
+        out += std::string(name == fields[0] ? "" : ",") + "\"" + name + "\":" + quoted(text);
+        if (before[name] != text && ask(field, EM_GETFIRSTVISIBLELINE) > 0)
+            add(scrolled, name);
+        before[name] = text;
+    }
     out += "}";
     std::string list = "null", geometry;
     for (const char *selector : {"udar", "zahist"}) {
@@ -810,22 +823,20 @@ std::string stateOf(Battle &battle, Game &game)
         geometry += "],\"list_" + std::string(selector) + "\":" + rectText(whole);
     }
     out += ",\"list\":" + list;
-    // What a player sees of the buttons' default border and of where each field's text begins.
-    std::string defaults, scrolled;
-    const auto add = [](std::string &to, const char *name) { to += (to.empty() ? "\"" : ",\"") + std::string(name) + "\""; };
+    // The buttons drawn with the default border.
+    std::string defaults;
     for (const form::Form *f : {&form::index, &form::AboutBox}) {
         HWND top = f == &form::index ? battle.main() : battle.about();
         if (!top || !IsWindowVisible(top))
             continue;
         for (std::size_t i = 0; i < f->control_count; ++i) {
+            // Only the buttons are looked up: under Wine each lookup walks the window's children.
+            if (f->controls[i].kind != form::Kind::push_button)
+                continue;
             HWND control = GetDlgItem(top, form::first_control_id + int(i));
-            if (f->controls[i].kind == form::Kind::push_button && IsWindowVisible(control) && hasDefaultBorder(control))
+            if (IsWindowVisible(control) && hasDefaultBorder(control))
                 add(defaults, f->controls[i].name);
         }
-    }
-    for (const char *name : fields) {
-        if (ask(battle.control(name), EM_GETFIRSTVISIBLELINE) > 0) // a one-line box's first visible character
-            add(scrolled, name);
     }
     out += ",\"default\":[" + defaults + "],\"scrolled\":[" + scrolled + "]";
     HWND about = battle.about();
