@@ -28,8 +28,7 @@ from pathlib import Path
 import brotli
 from fontTools import subset
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "forms"))
-from form_compiler.properties import shown_text  # noqa: E402  (what a control shows: its declared texts)
+from form_compiler.properties import shown_text  # what a control shows: its declared texts
 
 # Where Debian keeps the faces the forms may name, and their licence.
 FACES = {"Liberation Sans": {

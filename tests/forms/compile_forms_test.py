@@ -14,8 +14,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from form_compiler import designer, reader
+
 COMPILER = FORMS = None
-reader = designer = None  # the compiler's package, imported from beside it
 
 # A small form with one control of each kind that can go wrong, and a menu.
 FIXTURE = """<?xml version="1.0" encoding="UTF-8"?>
@@ -168,6 +169,4 @@ class CompileForms(unittest.TestCase):
 
 if __name__ == "__main__":
     COMPILER, FORMS = Path(sys.argv[1]), [Path(p) for p in sys.argv[2:]]
-    sys.path.insert(0, str(COMPILER.resolve().parent))
-    from form_compiler import designer, reader
     unittest.main(argv=[sys.argv[0]], verbosity=2)
