@@ -102,6 +102,14 @@ class Desktop:
             xvfb.wait(10)
             raise RuntimeError(f"Xvfb did not start ({xvfb.returncode}): {self.xvfb_log()}")
         self.env["DISPLAY"] = ":" + display
+        # The window manager's own configuration, with no resistance at the
+        # screen's and the windows' edges: a window dragged there goes where
+        # the pointer takes it, as the players expect.
+        config = self.home / "config/openbox"
+        config.mkdir(parents=True)
+        rc = Path("/etc/xdg/openbox/rc.xml").read_text(encoding="utf-8")
+        rc = re.sub(r"<(strength|screen_edge_strength)>\d+</", r"<\1>0</", rc)
+        (config / "rc.xml").write_text(rc, encoding="utf-8")
         with open(self.home / "openbox.log", "w") as log:
             # Openbox tells why it stops on its standard output.
             wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=subprocess.STDOUT)

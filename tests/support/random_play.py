@@ -19,6 +19,7 @@ model says in UNREAD and UNPLAYED, and each run's report lists."""
 
 import contextlib
 import copy
+import math
 import os
 import random
 import sys
@@ -100,8 +101,24 @@ class Model:
         self.new_games = 0
 
     def learn(self, geometry):
-        """What the front end's layout says of where things are."""
-        self.geometry.update(geometry)
+        """What the front end's layout says of where things are. A driver
+        says where the shown controls are; a hidden one is kept where it was
+        last seen, for the map of what a player can reach (the dice aim only
+        at what the model shows)."""
+        for key, value in geometry.items():
+            if isinstance(value, dict) and isinstance(self.geometry.get(key), dict):
+                self.geometry[key] = {**self.geometry[key], **value}
+            else:
+                self.geometry[key] = value
+
+    def __deepcopy__(self, memo):
+        # The layout is the screen's, not the state's: a copy shares it, and
+        # copying it for each action tried would take most of a run's time.
+        fresh = copy.copy(self)
+        for name, value in self.__dict__.items():
+            if name != "geometry":
+                setattr(fresh, name, copy.deepcopy(value, memo))
+        return fresh
 
     def restarted(self):
         """The program started again: everything as at its start, in the same
@@ -130,6 +147,14 @@ class Model:
         if self.about:
             found.append(self.focus if self.front == "AboutBox" and self.focus in BUTTONS else "OKButton")
         return sorted(found)
+
+    def drag_room(self, at, by):
+        """How far a drag from the caption at `at` moves the box, asked to move `by`."""
+        return by
+
+    def draggable(self):
+        """Whether the About box's caption can be dragged now."""
+        return True
 
     def hover(self, target):
         """The pointer resting on a target without a press: an open list lights its item."""
@@ -333,7 +358,7 @@ class WebModel(Model):
         super().learn(geometry)
         if self.touch:
             self.about_at = (0, 0)  # the sheet covers the screen
-        elif self.about and self.about_at is None:  # centred the first time it shows
+        elif self.about and self.about_at is None and "about_size" in self.geometry:  # centred the first time it shows
             w, h = self.geometry["about_size"]
             self.about_at = self.keep_inside(((self.viewport[0] - w) / 2, (self.viewport[1] - h) / 2))
 
@@ -461,9 +486,50 @@ class WindowsModel(Model):
     UNPLAYED = {"hover": "with the lit item unread, a pointer resting on a list shows nothing to compare",
                 "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
                 "Alt+Down": "the same as F4",
-                "close": "the close boxes, the menu bar and the caption are not clicked, nor the box dragged, "
-                         "by the driver yet",
+                "close": "the window manager's close is the close box's, which is clicked instead",
+                "click top": "the menu bar is walked by the keys: the system lays its menus out in the "
+                             "program's own process, out of the driver's reach",
                 "resize": "the battle window keeps the work area's width through a run"}
+
+    def expected(self):
+        state = super().expected()
+        if self.about_at != "dragged":
+            state["about_at"] = self.about_at if self.about else None
+        return state
+
+    def learn(self, geometry):
+        super().learn(geometry)
+        if self.about_at == "dragged" and "about_box" in self.geometry:
+            # The window manager moves the box, and puts it where it will: the
+            # model takes the place it ended at, which the box keeps from then on.
+            self.about_at = tuple(self.geometry["about_box"][:2])
+        if self.about and self.about_at is None and "about_box" in self.geometry:
+            # Centred on the work area the first time it shows, in whole pixels.
+            left, top, width, height = self.geometry["work_area"]
+            w, h = self.geometry["about_box"][2:]
+            self.about_at = (left + (width - w) // 2, top + (height - h) // 2)
+
+    def drag_room(self, at, by):
+        """How far a drag from the caption moves the box: no farther than
+        keeps it whole on the work area, where the pointer stays."""
+        if not isinstance(self.about_at, tuple):
+            return by
+        left, top, width, height = self.geometry["work_area"]
+        w, h = self.geometry["about_box"][2:]
+        x = min(max(left, self.about_at[0] + by[0]), left + width - w)
+        y = min(max(top, self.about_at[1] + by[1]), top + height - h)
+        return x - self.about_at[0], y - self.about_at[1]
+
+    def draggable(self):
+        # A drag is the X server's pointer's, and the window manager has the
+        # maximized battle window fill the screen, over the box behind it; a
+        # dropped list takes the press.
+        return self.front == "AboutBox" and not self.list
+
+    def drag(self, by):
+        self.click(("caption", "AboutBox"))
+        if not self.list and by != (0, 0):
+            self.about_at = "dragged"
 
     def menu_state(self):
         # Which item is lit lives in the program's menu loop, out of another
@@ -545,7 +611,15 @@ class WindowsModel(Model):
             self.choose(self.list, self.dropped_from)
             self.list = None
             return
-        self.click_in_window(kind, name)
+        if kind == "caption":
+            self.activate(name)
+        elif kind == "close" and name == "AboutBox":
+            self.activate(name)
+            self.hide_about()
+        elif kind == "close":  # the battle window's: the game ends
+            self.ended = True
+        else:
+            self.click_in_window(kind, name)
 
     def drop(self, selector):
         self.list, self.dropped_from = selector, self.chosen(selector)
@@ -750,14 +824,16 @@ class Dice:
                 if at:
                     return {"kind": "hover", "target": target, "at": at}
                 rests = [r for r in rests if r[0] != target]
-        if self.drags and model.about and roll < 0.5:
+        if self.drags and model.about and model.draggable() and roll < 0.5:
             for target, rect, covered in reachable:
-                if target[0] == "caption":
+                if target == ("caption", "AboutBox"):
                     at = self.point(rect, covered)
                     if at:
-                        by = (self.random.randint(-400, 400), self.random.randint(-300, 300))
-                        return {"kind": "drag", "target": target, "at": at, "by": by}
+                        by = model.drag_room(at, (self.random.randint(-400, 400), self.random.randint(-300, 300)))
+                        if by != (0, 0):
+                            return {"kind": "drag", "target": target, "at": at, "by": by}
         # What is open over the windows is mostly used, or else "Ок!" is pressed.
+        reachable = [t for t in reachable if f"click {t[0][0]}" not in model.UNPLAYED]
         popup = [t for t in reachable if t[0][0] in ("item", "entry")]
         press = popup if popup else [t for t in reachable if t[0] == ("control", "Ok")]
         while reachable:
@@ -952,45 +1028,119 @@ def _explored_key(model):
             model.touch and getattr(model, "viewport", (0, 0))[0] > getattr(model, "viewport", (0, 0))[1])
 
 
-def reachable(first, dice, samples=300, limit=4000):
-    """The transitions (situation, kind of action, situation after) the model
-    can reach from its start by what the dice draw, explored breadth first over
-    the states the model tells apart, from the start and from a duel one press
-    from decided. The dice are asked `samples` times in each state, with a
-    random of their own."""
-    dice = copy.copy(dice)
-    dice.random = random.Random(1)
-    near = copy.deepcopy(first)
-    near.choose("udar", 0)
-    near.choose("zahist", 1)
-    while True:
-        trial = copy.deepcopy(near)
-        trial.press()
-        if trial.duel.decided():
-            break
-        near = trial
-    near.cues = []
-    found = set()
-    queue = [first, near]
-    seen = {_explored_key(m) for m in queue}
-    while queue and len(seen) < limit:
-        model = queue.pop(0)
-        kinds = {}
-        for _ in range(samples):
-            action = dice.action(model)
-            kinds.setdefault(action_kind(action), action)
-        for action in kinds.values():
-            trial = copy.deepcopy(model)
-            act(trial, action)
-            trial.cues = []
-            found.add(transition(model, action, trial))
-            if trial.ended:
-                continue
-            key = _explored_key(trial)
-            if key not in seen:
-                seen.add(key)
-                queue.append(trial)
-    return found
+def layout_known(model):
+    """The parts of the layout the driver has said where they are."""
+    g = model.geometry
+    return {k for k in g if g[k]} | {(k, name) for k in g if isinstance(g[k], dict) for name in g[k]}
+
+
+def aim(action):
+    """What an action does, short of where a click lands or how far a drag
+    goes: two with one aim lead from a state the model tells apart to the same
+    state, or near enough."""
+    target = action.get("target")
+    return action["kind"], action.get("key"), target
+
+
+class Map:
+    """The states the model tells apart, explored breadth first from its
+    start and from a duel one press from decided, with the actions the dice
+    draw in each and where they lead: the transitions (situation, kind of
+    action, situation after) the model can reach, and the way to those not yet
+    played. The dice are asked `samples` times in each state, with a random of
+    their own; an action that ends the game leads to the start again, as the
+    run starts the program again."""
+
+    def __init__(self, first, dice, samples=300, limit=4000, played=()):
+        dice = copy.copy(dice)
+        dice.random = random.Random(1)
+        targets = dice.targets
+        near = copy.deepcopy(first)
+        near.choose("udar", 0)
+        near.choose("zahist", 1)
+        while True:
+            trial = copy.deepcopy(near)
+            trial.press()
+            if trial.duel.decided():
+                break
+            near = trial
+        near.cues = []
+        self.start = _explored_key(first)
+        self.ways = {}  # state: {aim: (an action with it, {(transition, state after)})}
+        queue = [first, near]
+        seen = {_explored_key(m) for m in queue}
+        while queue and len(seen) < limit:
+            model = queue.pop(0)
+            ways = self.ways.setdefault(_explored_key(model), {})
+            shown = targets(model)
+            dice.targets = lambda _: shown  # the same for every draw in the state
+            idle = 0
+            for _ in range(samples):
+                action = dice.action(model)
+                if aim(action) in ways:
+                    idle += 1
+                    if idle > samples // 3:
+                        break
+                    continue
+                idle = 0
+                trial = copy.deepcopy(model)
+                act(trial, action)
+                trial.learn({})  # where the model places what it opened, from the layout it knows
+                trial.cues = []
+                after = self.start if trial.ended else _explored_key(trial)
+                ways[aim(action)] = (action, {(transition(model, action, trial), after)})
+                if after not in seen:
+                    seen.add(after)
+                    queue.append(trial)
+        self.transitions = {t for ways in self.ways.values() for _, leads in ways.values() for t, _ in leads}
+        self.back = {}  # state: the states one action before it
+        for state, ways in self.ways.items():
+            for _, leads in ways.values():
+                for _, after in leads:
+                    self.back.setdefault(after, set()).add(state)
+        self.played = self.transitions & set(played)
+        self.aiming = False  # whether the last action was a step on the way to one not played
+        self._measure()
+
+    def play(self, transition_played):
+        """A transition played; the ways to those left are found again when it was new."""
+        if transition_played in self.transitions and transition_played not in self.played:
+            self.played.add(transition_played)
+            self.aiming = False
+            self._measure()
+
+    def _measure(self):
+        """How many actions each state is from a transition not yet played."""
+        self.steps = {}
+        edge = [s for s, ways in self.ways.items()
+                if any(t not in self.played for _, leads in ways.values() for t, _ in leads)]
+        for state in edge:
+            self.steps[state] = 0
+        while edge:
+            ahead = []
+            for state in edge:
+                for before in self.back.get(state, ()):
+                    if before not in self.steps:
+                        self.steps[before] = self.steps[state] + 1
+                        ahead.append(before)
+            edge = ahead
+
+    def ways_on(self, model):
+        """The actions of the model's state, nearest the transitions left first,
+        with those that play one first of all; none when nothing left is reachable."""
+        state = _explored_key(model)
+        if state not in self.steps:
+            return []
+        scored = []
+        for action, leads in self.ways.get(state, {}).values():
+            if any(t not in self.played for t, _ in leads):
+                scored.append((0, action))
+            else:
+                near = min((self.steps.get(after, math.inf) for _, after in leads), default=math.inf)
+                if near < math.inf:
+                    scored.append((near + 1, action))
+        scored.sort(key=lambda s: s[0])
+        return [action for _, action in scored]
 
 
 def unreached_report(missing, reached):
@@ -1024,6 +1174,11 @@ EVERY_KIND = 1000
 # How often the dice draw three actions and the one whose transition has been
 # played least is played: rare transitions of a state come sooner.
 STEER = 0.3
+# How often the action is the first step on the shortest way to a transition
+# the run has not played, and how often the next is too once one was: one
+# behind a restart or many steps deep comes too, and the run stays random.
+GUIDE = 0.05
+KEEP_AIMING = 0.9
 
 
 def steered(model, dice, reached):
@@ -1039,6 +1194,34 @@ def steered(model, dice, reached):
     return best[1], best[2]
 
 
+def guided(model, dice, ways):
+    """The first step toward a transition not yet played, aimed anew at where
+    its target is now, and the model after it; None when there is none to take."""
+    if dice.random.random() >= (KEEP_AIMING if ways.aiming else GUIDE):
+        ways.aiming = False
+        return None
+    ways.aiming = True
+    targets = None
+    for way in ways.ways_on(model):
+        action = dict(way)
+        if "at" in action:
+            if action["kind"] == "swipe":
+                continue
+            targets = targets if targets is not None else {t: (r, c) for t, r, c in dice.targets(model)}
+            if action["target"] not in targets:
+                continue
+            action["at"] = dice.point(*targets[action["target"]])
+            if not action["at"]:
+                continue
+        elif action["kind"] == "key" and action["key"] not in model.keys_now(dice.keys):
+            continue
+        trial = copy.deepcopy(model)
+        act(trial, action)
+        return action, trial
+    ways.aiming = False
+    return None
+
+
 def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out=print, long_run=None):
     """Plays `actions` actions, or the first `until` of them; raises Mismatch
     naming the first difference and the command that replays the run up to it. `clock`
@@ -1052,6 +1235,9 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     if wrong:
         raise Mismatch(f"seed {seed}, at the start: {wrong}\n  expected {model.expected()}\n  shown    {shown}")
     first = copy.deepcopy(model)
+    # The map of what the model can reach is drawn once the run has seen most
+    # of the layout, and again whenever it sees more.
+    ways, known = None, None
     history = []
     counts = {}  # (situation, kind of action): times played
     reached = {}  # (situation, kind of action, situation after): times played
@@ -1063,7 +1249,13 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         # earlier ("Вихід", the close box) is played now and then where the
         # driver can start the program again, so that duels still get decided,
         # and drawn again where it cannot.
+        if step == actions // 10:
+            ways, known = Map(first, dice, played=reached), layout_known(model)
         for _ in range(50):
+            aimed = guided(model, dice, ways) if ways and step < actions - 1 else None
+            if aimed:
+                action, trial = aimed
+                break
             if step < actions - 1:
                 action, trial = steered(model, dice, reached)
             else:
@@ -1084,7 +1276,10 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         trial.changed = [n for n in FIELDS if trial.duel.f[n] != model.duel.f[n]]
         where = (situation(model), action_kind(action))
         counts[where] = counts.get(where, 0) + 1
-        reached[transition(model, action, trial)] = reached.get(transition(model, action, trial), 0) + 1
+        played = transition(model, action, trial)
+        reached[played] = reached.get(played, 0) + 1
+        if ways:
+            ways.play(played)
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]
@@ -1098,6 +1293,11 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
                 shown = driver.settle(shown, lambda s: settled(model.expected(), s))
             model.learn(shown.get("geometry", {}))
             wrong = None
+            if ways and layout_known(model) > known:
+                # What the run has seen of the layout lets it reach more: the
+                # map is drawn again, with what it has played so far.
+                known = layout_known(model)
+                ways = Map(first, dice, played=reached)
         if wrong:
             pass
         elif model.ended:
@@ -1131,8 +1331,11 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
                            f"  replay up to it: {replay(step + 1)}")
     out(f"random player: {step + 1} actions, {restarts} restarts, no mismatch; played, by situation:\n"
         + coverage_report(counts))
-    first.geometry = model.geometry  # the layout as far as the run has seen it
-    missing = sorted(reachable(first, dice) - set(reached))
+    if not ways or layout_known(model) > known:
+        ways = Map(first, dice)
+    missing = sorted(ways.transitions - set(reached))
+    if os.environ.get("ZOVRYN_DEBUG_MAP"):
+        out("NOT IN MAP: " + "\n".join(transition_name(t) for t in sorted(set(reached) - ways.transitions)))
     out(unreached_report(missing, reached))
     out(unplayable_report(model))
     unplayed = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})

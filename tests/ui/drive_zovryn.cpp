@@ -308,7 +308,8 @@ private:
             QJsonArray entries;
             for (QAction *action : menu->actions())
                 entries.append(rectOf(menu, menu->actionGeometry(action)));
-            g["entries"] = entries;
+            // Named by the menu's place on the bar: a player learns each menu's layout.
+            g["entries_" + QString::number(bar->actions().indexOf(bar->activeAction()))] = entries;
         }
         g["battle"] = QJsonArray{window_->frameGeometry().x(), window_->frameGeometry().y(),
                                  window_->frameGeometry().width(), window_->frameGeometry().height()};
@@ -321,7 +322,7 @@ private:
             QJsonArray items;
             for (int i = 0; i < open->count(); ++i)
                 items.append(rectOf(list->viewport(), list->visualRect(list->model()->index(i, 0))));
-            g["items"] = items;
+            g["items_" + open->objectName()] = items;
             // The list's current item, which has no look of its own while none is lit.
             g["current"] = list->currentIndex().row();
         }

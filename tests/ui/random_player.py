@@ -94,11 +94,12 @@ def targets(form_of, model):
     shown, under the ones after it in its form and under the window in front."""
     g = model.geometry
     if model.list:
-        return [(("item", (model.list, i)), r, []) for i, r in enumerate(g.get("items", []))]
+        return [(("item", (model.list, i)), r, []) for i, r in enumerate(g.get(f"items_{model.list}", []))]
     tops = [(("top", n), r, []) for n, r in enumerate(g.get("tops", []))]
     if model.menu:  # the open menu holds the mouse: its entries, or the bar to close it
         count = len(random_play.MENU[model.menu["open"]][1])
-        entries = [(("entry", (model.menu["open"], i)), r, []) for i, r in enumerate(g.get("entries", [])[:count])]
+        entries = [(("entry", (model.menu["open"], i)), r, [])
+                   for i, r in enumerate(g.get(f"entries_{model.menu['open']}", [])[:count])]
         return entries + tops
     controls = g.get("controls", {})
     about = g.get("about_box") if model.about else None

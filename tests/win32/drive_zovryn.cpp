@@ -871,12 +871,27 @@ std::string stateOf(Battle &battle, Game &game)
     };
     RECT mainArea;
     GetWindowRect(battle.main(), &mainArea);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(battle.main(), MONITOR_DEFAULTTONEAREST), &monitor);
+    // A window's caption, as the system lays it out, and its close box, the
+    // caption button at its right end.
+    const auto caption = [](HWND window, const std::string &name) {
+        TITLEBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        GetTitleBarInfo(window, &bar);
+        RECT close = bar.rcTitleBar;
+        close.left = close.right - GetSystemMetricsForDpi(SM_CXSIZE, GetDpiForWindow(window));
+        return ",\"" + name + "_caption\":" + rectText(bar.rcTitleBar) + ",\"" + name + "_close\":" + rectText(close);
+    };
     geometry = "\"client\":" + origin(battle.main()) + ",\"battle\":" + rectText(mainArea)
-        + ",\"scale\":" + std::to_string(GetDpiForWindow(battle.main()) / 96.0) + geometry;
+        + ",\"scale\":" + std::to_string(GetDpiForWindow(battle.main()) / 96.0)
+        + ",\"work_area\":" + rectText(monitor.rcWork) + caption(battle.main(), "battle") + geometry;
     if (shown) {
         RECT box;
         GetWindowRect(about, &box);
-        geometry += ",\"about_client\":" + origin(about) + ",\"about_box\":" + rectText(box);
+        geometry += ",\"about_client\":" + origin(about) + ",\"about_box\":" + rectText(box) + caption(about, "about");
+        out += ",\"about_at\":[" + std::to_string(box.left) + "," + std::to_string(box.top) + "]";
     }
     out += ",\"geometry\":{" + geometry + "}";
     out += ",\"time\":" + std::to_string(static_cast<double>(GetTickCount64()) / 1000.0) + "}";

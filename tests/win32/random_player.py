@@ -93,8 +93,52 @@ class WineDriver:
         state["cues"] = []
         return state
 
+    def _look(self):
+        """The state again, with no input; the cues stay for the action's answer."""
+        self.process.stdin.write("look\n")
+        self.process.stdin.flush()
+        state = self._answer()
+        if not self.marks.acquire(timeout=LIMIT):
+            raise random_play.Mismatch("the driver's mark never came on its standard error")
+        return state
+
+    def _drag(self, action):
+        """A drag by the X server's pointer: Wine hands a caption's drag to
+        the window manager, which follows that pointer and puts the box where
+        it will. It takes the move when Wine asks, which can be after the
+        pointer has come to rest: until the box's X window moves, the pointer
+        moves again, a pixel off and back, and it is let go only then, so that
+        no move is left without its button. Wine learns the place at the end."""
+        (x, y), (dx, dy) = action["at"], action["by"]
+        box = self.desktop.run("xdotool", "getactivewindow").stdout.strip()  # the box is in front
+
+        def place():
+            shell = self.desktop.run("xdotool", "getwindowgeometry", "--shell", box).stdout
+            at = dict(line.split("=", 1) for line in shell.split())
+            return [int(at["X"]), int(at["Y"])]
+
+        start = place()
+        self.desktop.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1",
+                         "mousemove", str(x + dx // 2), str(y + dy // 2), "mousemove", str(x + dx), str(y + dy))
+        deadline, off = time.monotonic() + SETTLE, 1
+        while place() == start and time.monotonic() < deadline:
+            self.desktop.run("xdotool", "mousemove", str(x + dx + off), str(y + dy))
+            off = 1 - off
+        self.desktop.run("xdotool", "mousemove", str(x + dx), str(y + dy), "mouseup", "1")
+        placed = place()
+        while self._look().get("about_at") != placed:
+            if time.monotonic() > deadline:
+                raise random_play.Mismatch(f"after a drag from {x},{y} by {dx},{dy} the About box is at "
+                                           f"{self._look().get('about_at')} for Wine, at {placed} for the X server")
+            placed = place()
+
     def do(self, action):
-        self.process.stdin.write(random_play.action_line(action) + "\n")
+        if action["kind"] == "drag":
+            self._drag(action)
+            line = "look"
+        else:
+            line = random_play.action_line(action)
+        self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
         state = self._answer()
         if "ended" not in state:
@@ -160,6 +204,13 @@ def targets(form_of, model):
         # pane is aimed at left of it.
         aim = lambda c, r: [r[0], r[1], r[2] - SCROLL_BAR * scale, r[3]] if c["vertical_scroll"] else r
         found += random_play.window_targets(win, shown, over[win], aim)
+    # The captions, clear of their buttons, and the close boxes.
+    for win, name in (("index", "battle"), ("AboutBox", "about")):
+        if win == "index" or about:
+            x, y, w, h = g[f"{name}_caption"]
+            close = g[f"{name}_close"]
+            found.append((("caption", win), [x, y, close[0] - 4 * scale - x, h], over[win]))
+            found.append((("close", win), close, over[win]))
     return found
 
 
@@ -181,7 +232,8 @@ def main():
         desktop = stack.enter_context(contextlib.closing(WineDesktop(audio=True)))
         driver = stack.enter_context(contextlib.closing(WineDriver(build, source, desktop)))
         model = random_play.WindowsModel()
-        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=random_play.Dice.KEYS + ["F10", "Alt"])
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=random_play.Dice.KEYS + ["F10", "Alt"],
+                                drags=True)
         # MCI's wave device says it plays until its last buffer has come back,
         # some way after the sound's own length.
         clock = random_play.CueClock(driver.durations, slack=1.0)
