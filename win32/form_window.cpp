@@ -22,6 +22,20 @@ bool sizedToText(form::Kind kind)
     return kind == form::Kind::label;
 }
 
+// A button that tells its focus (BS_NOTIFY, for the default border) takes a
+// quick second click as a double click: it neither takes the focus nor looks
+// pressed, and reports no click. Here every click is a press of its own.
+constexpr UINT_PTR pressSubclassId = 0x5A50;
+
+LRESULT CALLBACK pressOnEveryClick(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_LBUTTONDBLCLK)
+        message = WM_LBUTTONDOWN;
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(button, &pressOnEveryClick, pressSubclassId);
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 } // namespace
 
 FormWindow::FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner)
@@ -156,6 +170,8 @@ void FormWindow::createControls(HINSTANCE instance)
         controls_[i] = control;
         for (std::size_t item = 0; item < c.item_count; ++item)
             SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.items[item]));
+        if (c.kind == form::Kind::push_button && !SetWindowSubclass(control, &pressOnEveryClick, pressSubclassId, 0))
+            throw std::runtime_error("cannot subclass the button " + std::string(c.name));
         if (c.accessible_name && !setAccessibleName(control, c.accessible_name))
             throw std::runtime_error("cannot name the control " + std::string(c.name) + " for screen readers");
         // Later controls of the description lie on top, as the panes of the About box do.
@@ -318,10 +334,7 @@ LRESULT FormWindow::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam)
         const int id = LOWORD(wParam);
         const auto control = static_cast<std::size_t>(id - form::first_control_id);
         const auto command = static_cast<std::size_t>(id - form::first_command_id);
-        // A button that reports its focus reports a second quick click as a
-        // double click, and not as a click: it is one press all the same.
-        const bool clicked = HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED;
-        if (lParam && clicked && id >= form::first_control_id && control < clicks_.size() && clicks_[control]) {
+        if (lParam && HIWORD(wParam) == BN_CLICKED && id >= form::first_control_id && control < clicks_.size() && clicks_[control]) {
             runHandler(clicks_[control]);
             return 0;
         }
