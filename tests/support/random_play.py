@@ -330,7 +330,7 @@ class WebModel(Model):
     on a touch screen, a sheet the screen's size, and a phone that turns."""
 
     UNPLAYED = {"close": "a page has no close box of its own: the browser's closes the tab, leaving nothing to read",
-                "resize": "the desktop's window keeps its size through a run; a phone turns instead"}
+                "resize": "only Chromium's viewport is sized to the pixel asked for; a phone turns instead"}
 
     def __init__(self, viewport, touch=False):
         super().__init__()
@@ -365,8 +365,21 @@ class WebModel(Model):
     def rotate(self):
         """The phone turned: what is open over the windows closes, as a
         desktop closes it when its window moves; nothing else changes."""
-        self.viewport = self.viewport[::-1]
-        self.close_popups()
+        self.resize(self.viewport[::-1])
+
+    def resize(self, size):
+        """The viewport is resized: what is open over the windows closes when
+        its width changes, and the About box shown stays inside it."""
+        if size[0] != self.viewport[0]:
+            self.close_popups()
+        self.viewport = tuple(size)
+        if self.about and not self.touch and self.about_at is not None:
+            self.about_at = self.keep_inside(self.about_at)
+
+    def show_about(self):
+        super().show_about()
+        if not self.touch and self.about_at is not None:  # placed before: inside the viewport as it is now
+            self.about_at = self.keep_inside(self.about_at)
 
     def swipe(self):
         """A finger's pan on the battle window, begun on a label or a frame: it
@@ -489,7 +502,8 @@ class WindowsModel(Model):
                 "close": "the window manager's close is the close box's, which is clicked instead",
                 "click top": "the menu bar is walked by the keys: the system lays its menus out in the "
                              "program's own process, out of the driver's reach",
-                "resize": "the battle window keeps the work area's width through a run"}
+                "resize": "the battle window is maximized and the About box has no sizing border: "
+                          "a player cannot resize them"}
 
     def expected(self):
         state = super().expected()
@@ -634,7 +648,7 @@ class QtModel(Model):
     LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape", "F4", "Alt+Down"]
     UNPLAYED = {"F10": "the menu bar is walked by the mouse only here", "Alt": "the same as F10",
                 "drag": "offscreen there is no window manager to move a window",
-                "resize": "nor one to resize it"}
+                "resize": "the battle window and the About box have fixed sizes: a player cannot resize them"}
 
     def menu_state(self):
         return MENU[self.menu["hot"]][0] if self.menu else None
@@ -758,12 +772,13 @@ class Dice:
     PRESS = 0.5  # how often a click goes to "Ок!" where it can: players mostly fight
     BEHIND = 0.3  # how often a click may go to the window behind the one in front
 
-    def __init__(self, seed, targets, keys=None, drags=False, turns=False):
+    def __init__(self, seed, targets, keys=None, drags=False, turns=False, sizes=()):
         self.random = random.Random(seed)
         self.targets = targets  # targets(model) -> [(target, rectangle, rectangles in front of it)]
         self.keys = keys or self.KEYS
         self.drags = drags  # the About box is dragged by its caption
         self.turns = turns  # a phone: it turns, and a finger pans the page from a label or a frame
+        self.sizes = sizes  # the sizes a desktop's window is resized to
         self.last_click = None
 
     def point(self, rect, covered, clear=3):
@@ -789,6 +804,8 @@ class Dice:
         roll = self.random.random()
         if self.turns and roll >= 0.985:
             return {"kind": "rotate"}
+        if self.sizes and roll >= 0.99 and "resize" not in model.UNPLAYED:
+            return {"kind": "resize", "size": self.random.choice([s for s in self.sizes if s != model.viewport])}
         if roll >= 0.997 and "close" not in model.UNPLAYED:
             return {"kind": "close"}
         keys = model.keys_now(self.keys)
@@ -916,6 +933,8 @@ def describe(action):
         return action["key"]
     if action["kind"] in ("rotate", "close"):
         return action["kind"]
+    if action["kind"] == "resize":
+        return "resize to %dx%d" % tuple(action["size"])
     target = action["target"]
     name = target[1] if not isinstance(target[1], tuple) else "%s[%s]" % target[1]
     text = f"{action['kind']} {target[0]} {name} at {action['at'][0]:g},{action['at'][1]:g}"
@@ -965,6 +984,8 @@ def act(model, action):
         model.drag(action["by"])
     elif action["kind"] == "rotate":
         model.rotate()
+    elif action["kind"] == "resize":
+        model.resize(action["size"])
     elif action["kind"] == "swipe":
         model.swipe()
     elif action["kind"] == "hover":

@@ -37,6 +37,9 @@ SEED, ACTIONS = 20261217, 2500
 # A run this long plays every transition the model can reach, or fails naming those it left.
 LONG_RUN = 20_000
 DESKTOP, PHONE, LANDSCAPE = (1280, 800), (390, 844), (844, 390)
+# What a desktop's window is resized to: all wide enough for the battle window
+# at its own scale, and tall enough for the page not to scroll.
+RESIZED = [DESKTOP, (1024, 768), (1440, 900), (960, 720)]
 
 # Added before the page's own scripts run: it sees what Web Audio is asked to
 # start and counts the clicks the browser delivers, nothing more.
@@ -351,6 +354,13 @@ class PageDriver:
             self.ups += 1
         elif kind == "rotate":
             self.emulate(self.viewport[::-1])
+        elif kind == "resize":
+            self.emulate(tuple(action["size"]))
+            # The page lays itself out again on its resize event, after the
+            # viewport has its size: the battle window is then as wide as it.
+            wait_for(lambda: self.browser.evaluate(
+                "Math.round(document.getElementById('index').getBoundingClientRect().width) === "
+                "document.documentElement.clientWidth"), what="the page laid out at its new size")
         elif kind == "hover":
             self.hover(action["at"])
         return self.read()
@@ -532,8 +542,13 @@ def main():
         stack.enter_context(contextlib.closing(driver))
         model = random_play.WebModel(size, touch=phone)
         keys = random_play.Dice.KEYS + ["F10", "Alt"]
-        # A sheet is not dragged; a phone turns, and its page pans.
-        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=keys, drags=not phone, turns=phone)
+        # A sheet is not dragged; a phone turns, and its page pans; Chromium's
+        # window on a desktop is resized.
+        resized = args.engine == "chromium" and not phone
+        if resized:
+            model.UNPLAYED = {k: v for k, v in model.UNPLAYED.items() if k != "resize"}
+        dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=keys, drags=not phone, turns=phone,
+                                sizes=RESIZED if resized else ())
         clock = random_play.CueClock(driver.durations)
         flag = " --landscape" if args.landscape else " --phone" if phone else ""
         if args.engine != "chromium":
