@@ -479,6 +479,18 @@ void keyboard(Game &game)
     battle.whileUserLogChanges([] { key(VK_RETURN); });
     std::printf("ok: Enter presses \"Ок!\" only while it has the focus\n");
 
+    // A second click on a button within the double-click time, made long here
+    // for this session only, is a press of its own, which takes the focus too.
+    const UINT doubleClick = GetDoubleClickTime();
+    SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, 60000, nullptr, 0);
+    battle.press();
+    key(VK_TAB);
+    battle.expectFocus("user_log");
+    battle.press();
+    battle.expectFocus("Ok");
+    SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, doubleClick, nullptr, 0);
+    std::printf("ok: a quick second click on \"Ок!\" presses it again and takes the focus\n");
+
     click(log);
     battle.expectFocus("user_log");
     battle.whileUserLogChanges([] { key(VK_F2); });
