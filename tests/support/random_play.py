@@ -14,8 +14,13 @@ shown ones, in form order), `list` (the selector whose list is open, or None),
 (the buttons drawn with the default border), `lit` (the open list's lit item),
 `scrolled` (the fields that do not show their text's beginning) and whatever
 geometry the driver can read (`geometry`); `menu` where the front end has a
-menu model of its own. What a front end's driver cannot read or play, its
-model says in UNREAD and UNPLAYED, and each run's report lists."""
+menu model of its own; `about_at` where it reads the About box's place. What
+a front end's driver cannot read or play, its model says in UNREAD and
+UNPLAYED, and each run's report lists.
+
+A map of the states the model tells apart (Map) lists the transitions it can
+reach; now and then the loop takes the shortest way to one not yet played
+instead of a random action, so that a long run plays them all."""
 
 import contextlib
 import copy
@@ -1046,7 +1051,7 @@ def transition_name(transition):
 def _explored_key(model):
     return (situation(model), model.front, model.focus, model.list, model.hot if model.list else None,
             repr(model.menu_state()), tuple(model.panes), model.about, model.strike >= 0, model.guard >= 0,
-            model.touch and getattr(model, "viewport", (0, 0))[0] > getattr(model, "viewport", (0, 0))[1])
+            model.touch and model.viewport[0] > model.viewport[1])  # a phone turned on its side
 
 
 def layout_known(model):
@@ -1164,8 +1169,13 @@ class Map:
         return [action for _, action in scored]
 
 
+def unplayed_kinds(missing, reached):
+    """The kinds of action of the transitions missing that no transition played has."""
+    return sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
+
+
 def unreached_report(missing, reached):
-    kinds = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
+    kinds = unplayed_kinds(missing, reached)
     lines = [f"random player: {len(missing)} transitions the model can reach were not played "
              f"({len(reached)} were)" + (":" if missing else "")]
     lines += ["  " + transition_name(t) for t in missing]
@@ -1355,11 +1365,9 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
     if not ways or layout_known(model) > known:
         ways = Map(first, dice)
     missing = sorted(ways.transitions - set(reached))
-    if os.environ.get("ZOVRYN_DEBUG_MAP"):
-        out("NOT IN MAP: " + "\n".join(transition_name(t) for t in sorted(set(reached) - ways.transitions)))
     out(unreached_report(missing, reached))
     out(unplayable_report(model))
-    unplayed = sorted({k for _, k, _ in missing} - {k for _, k, _ in reached})
+    unplayed = unplayed_kinds(missing, reached)
     if unplayed and step + 1 >= EVERY_KIND:
         raise Mismatch(f"seed {seed}: a run of {step + 1} actions never played " + ", ".join(unplayed))
     if long_run is not None and step + 1 >= long_run:
