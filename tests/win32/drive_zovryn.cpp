@@ -886,15 +886,20 @@ std::string stateOf(Battle &battle, Game &game)
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(battle.main(), MONITOR_DEFAULTTONEAREST), &monitor);
-    // A window's caption, as the system lays it out, and its close box, the
-    // caption button at its right end.
+    // A window's caption, as the system lays it out, clear of its buttons,
+    // and its close box, the button at its right end.
     const auto caption = [](HWND window, const std::string &name) {
         TITLEBARINFO bar{};
         bar.cbSize = sizeof bar;
         GetTitleBarInfo(window, &bar);
-        RECT close = bar.rcTitleBar;
-        close.left = close.right - GetSystemMetricsForDpi(SM_CXSIZE, GetDpiForWindow(window));
-        return ",\"" + name + "_caption\":" + rectText(bar.rcTitleBar) + ",\"" + name + "_close\":" + rectText(close);
+        const int button = GetSystemMetricsForDpi(SM_CXSIZE, GetDpiForWindow(window));
+        int buttons = 0;
+        for (int i = 2; i <= 5; ++i) // minimize, maximize, help, close
+            buttons += !(bar.rgstate[i] & STATE_SYSTEM_INVISIBLE);
+        RECT clear = bar.rcTitleBar, close = bar.rcTitleBar;
+        clear.right -= buttons * button;
+        close.left = close.right - button;
+        return ",\"" + name + "_caption\":" + rectText(clear) + ",\"" + name + "_close\":" + rectText(close);
     };
     geometry = "\"client\":" + origin(battle.main()) + ",\"battle\":" + rectText(mainArea)
         + ",\"scale\":" + std::to_string(GetDpiForWindow(battle.main()) / 96.0)

@@ -208,9 +208,8 @@ def targets(form_of, model):
     for win, name in (("index", "battle"), ("AboutBox", "about")):
         if win == "index" or about:
             x, y, w, h = g[f"{name}_caption"]
-            close = g[f"{name}_close"]
-            found.append((("caption", win), [x, y, close[0] - 4 * scale - x, h], over[win]))
-            found.append((("close", win), close, over[win]))
+            found.append((("caption", win), [x, y, w - 4 * scale, h], over[win]))
+            found.append((("close", win), g[f"{name}_close"], over[win]))
     return found
 
 
