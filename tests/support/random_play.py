@@ -101,7 +101,7 @@ class Model:
         self.cues = []
         self.ended = False
         self.about_at = None  # the About box's top-left, once placed
-        self.geometry = {}
+        self.layouts = {}  # what the driver has said of the layout, for each size of the screen
         self.changed = []  # the fields the last action wrote anew
         self.new_games = 0
 
@@ -116,12 +116,20 @@ class Model:
             else:
                 self.geometry[key] = value
 
+    @property
+    def geometry(self):
+        """The layout at the screen's size now: a page is laid out anew at each."""
+        return self.layouts.setdefault(self.screen(), {})
+
+    def screen(self):
+        return None
+
     def __deepcopy__(self, memo):
         # The layout is the screen's, not the state's: a copy shares it, and
         # copying it for each action tried would take most of a run's time.
         fresh = copy.copy(self)
         for name, value in self.__dict__.items():
-            if name != "geometry":
+            if name != "layouts":
                 setattr(fresh, name, copy.deepcopy(value, memo))
         return fresh
 
@@ -130,6 +138,7 @@ class Model:
         kind of model on the same screen."""
         fresh = copy.copy(self)
         Model.__init__(fresh)
+        fresh.layouts = self.layouts  # the same program lays out the same
         return fresh
 
     # -- what the player sees, in the terms a state is read in
@@ -339,7 +348,10 @@ class WebModel(Model):
 
     def __init__(self, viewport, touch=False):
         super().__init__()
-        self.viewport, self.touch = viewport, touch
+        self.viewport, self.touch = tuple(viewport), touch
+
+    def screen(self):
+        return self.viewport
 
     def expected(self):
         state = super().expected()
@@ -366,6 +378,16 @@ class WebModel(Model):
         elif self.about and self.about_at is None and "about_size" in self.geometry:  # centred the first time it shows
             w, h = self.geometry["about_size"]
             self.about_at = self.keep_inside(((self.viewport[0] - w) / 2, (self.viewport[1] - h) / 2))
+        elif self.unkept:
+            self.keep()
+
+    unkept = False  # whether the box is yet to be kept inside a viewport whose scale made its size unknown
+
+    def keep(self):
+        """The About box kept inside the viewport, once its size at this scale is known."""
+        self.unkept = "about_size" not in self.geometry
+        if not self.unkept:
+            self.about_at = self.keep_inside(self.about_at)
 
     def rotate(self):
         """The phone turned: what is open over the windows closes, as a
@@ -379,12 +401,12 @@ class WebModel(Model):
             self.close_popups()
         self.viewport = tuple(size)
         if self.about and not self.touch and self.about_at is not None:
-            self.about_at = self.keep_inside(self.about_at)
+            self.keep()
 
     def show_about(self):
         super().show_about()
         if not self.touch and self.about_at is not None:  # placed before: inside the viewport as it is now
-            self.about_at = self.keep_inside(self.about_at)
+            self.keep()
 
     def swipe(self):
         """A finger's pan on the battle window, begun on a label or a frame: it
@@ -1055,9 +1077,9 @@ def _explored_key(model):
 
 
 def layout_known(model):
-    """The parts of the layout the driver has said where they are."""
-    g = model.geometry
-    return {k for k in g if g[k]} | {(k, name) for k in g if isinstance(g[k], dict) for name in g[k]}
+    """The parts of the layout the driver has said where they are, at each size of the screen."""
+    return {(screen, k) for screen, g in model.layouts.items() for k in g if g[k]} | \
+        {(screen, k, name) for screen, g in model.layouts.items() for k in g if isinstance(g[k], dict) for name in g[k]}
 
 
 def aim(action):
@@ -1098,8 +1120,10 @@ class Map:
         while queue and len(seen) < limit:
             model = queue.pop(0)
             ways = self.ways.setdefault(_explored_key(model), {})
-            shown = targets(model)
-            dice.targets = lambda _: shown  # the same for every draw in the state
+            # Nothing to aim at on a screen the run has not seen laid out (a
+            # phone turned before the run turned it); the same for every draw in the state.
+            shown = targets(model) if model.geometry else []
+            dice.targets = lambda _: shown
             idle = 0
             for _ in range(samples):
                 action = dice.action(model)

@@ -37,9 +37,10 @@ SEED, ACTIONS = 20261217, 2500
 # A run this long plays every transition the model can reach, or fails naming those it left.
 LONG_RUN = 20_000
 DESKTOP, PHONE, LANDSCAPE = (1280, 800), (390, 844), (844, 390)
-# What a desktop's window is resized to: all wide enough for the battle window
-# at its own scale, and tall enough for the page not to scroll.
-RESIZED = [DESKTOP, (1024, 768), (1440, 900), (960, 720)]
+# What a desktop's window is resized to: at 720 px the battle window (793 px
+# at its own scale) is scaled down, still above where the page takes the
+# touch layout; and all tall enough for the page not to scroll.
+RESIZED = [DESKTOP, (1024, 768), (1440, 900), (720, 700)]
 
 # Added before the page's own scripts run: it sees what Web Audio is asked to
 # start and counts the clicks the browser delivers, nothing more.
