@@ -1149,7 +1149,8 @@ class Map:
                 for _, after in leads:
                     self.back.setdefault(after, set()).add(state)
         self.played = self.transitions & set(played)
-        self.aiming = False  # whether the last action was a step on the way to one not played
+        self.aiming = False  # whether the run aims at a transition not played
+        self.aimed = 0  # for how many actions it has
         self._measure()
 
     def play(self, transition_played):
@@ -1174,6 +1175,10 @@ class Map:
                         self.steps[before] = self.steps[state] + 1
                         ahead.append(before)
             edge = ahead
+
+    def distance(self, model):
+        """How many actions the model's state is from a transition not yet played."""
+        return self.steps.get(_explored_key(model), math.inf)
 
     def ways_on(self, model):
         """The actions of the model's state, nearest the transitions left first,
@@ -1229,33 +1234,44 @@ EVERY_KIND = 1000
 # How often the dice draw three actions and the one whose transition has been
 # played least is played: rare transitions of a state come sooner.
 STEER = 0.3
-# How often the action is the first step on the shortest way to a transition
-# the run has not played, and how often the next is too once one was: one
-# behind a restart or many steps deep comes too, and the run stays random.
+# How often the run starts aiming at a transition it has not played, and then
+# how often each action is the next step on the shortest way there; the
+# others are drawn at random, again where they would lead farther away. It
+# aims until it plays a new transition, or for AIM_FOR actions at most: one
+# behind a restart or a whole duel deep comes too, and the run stays random.
 GUIDE = 0.05
 KEEP_AIMING = 0.9
+AIM_FOR = 400
 
 
-def steered(model, dice, reached):
-    """An action drawn for the model and the model after it."""
-    best = None
-    for _ in range(3 if dice.random.random() < STEER else 1):
-        action = dice.action(model)
-        trial = copy.deepcopy(model)
-        act(trial, action)
-        times = reached.get(transition(model, action, trial), 0)
-        if best is None or times < best[0]:
-            best = (times, action, trial)
+def steered(model, dice, reached, ways=None):
+    """An action drawn for the model and the model after it; while the run
+    aims, one that leads farther from where it aims is drawn again, twice at most."""
+    for _ in range(3):
+        best = None
+        for _ in range(3 if dice.random.random() < STEER else 1):
+            action = dice.action(model)
+            trial = copy.deepcopy(model)
+            act(trial, action)
+            times = reached.get(transition(model, action, trial), 0)
+            if best is None or times < best[0]:
+                best = (times, action, trial)
+        if not (ways and ways.aiming) or ways.distance(best[2]) <= ways.distance(model):
+            break
     return best[1], best[2]
 
 
 def guided(model, dice, ways):
     """The first step toward a transition not yet played, aimed anew at where
     its target is now, and the model after it; None when there is none to take."""
-    if dice.random.random() >= (KEEP_AIMING if ways.aiming else GUIDE):
-        ways.aiming = False
+    if ways.aiming:
+        ways.aimed += 1
+        if ways.aimed > AIM_FOR:
+            ways.aiming = False
+    elif dice.random.random() < GUIDE:
+        ways.aiming, ways.aimed = True, 0
+    if not ways.aiming or dice.random.random() >= KEEP_AIMING:
         return None
-    ways.aiming = True
     targets = None
     for way in ways.ways_on(model):
         action = dict(way)
@@ -1312,7 +1328,7 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
                 action, trial = aimed
                 break
             if step < actions - 1:
-                action, trial = steered(model, dice, reached)
+                action, trial = steered(model, dice, reached, ways)
             else:
                 action = {"kind": "key", "key": "Ctrl+X"}
                 trial = copy.deepcopy(model)
