@@ -554,7 +554,7 @@ class WindowsModel(Model):
         """How far a drag from the caption moves the box: no farther than
         keeps it whole on the work area, where the pointer stays."""
         if not isinstance(self.about_at, tuple):
-            return by
+            return 0, 0  # not placed yet: no drag
         left, top, width, height = self.geometry["work_area"]
         w, h = self.geometry["about_box"][2:]
         x = min(max(left, self.about_at[0] + by[0]), left + width - w)

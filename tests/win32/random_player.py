@@ -210,7 +210,15 @@ def targets(form_of, model):
             x, y, w, h = g[f"{name}_caption"]
             found.append((("caption", win), [x, y, w - 4 * scale, h], over[win]))
             found.append((("close", win), g[f"{name}_close"], over[win]))
-    return found
+    # What lies off the work area is out of the pointer's reach: the part of a
+    # box dragged to an edge, say.
+    left, top, width, height = g["work_area"]
+    on_screen = []
+    for target, (x, y, w, h), covered in found:
+        x0, y0, x1, y1 = max(x, left), max(y, top), min(x + w, left + width), min(y + h, top + height)
+        if x1 > x0 and y1 > y0:
+            on_screen.append((target, [x0, y0, x1 - x0, y1 - y0], covered))
+    return on_screen
 
 
 def main():
