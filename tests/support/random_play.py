@@ -1151,6 +1151,7 @@ class Map:
         self.played = self.transitions & set(played)
         self.aiming = False  # whether the run aims at a transition not played
         self.aimed = 0  # for how many actions it has
+        self.stalls = 0  # its steps in a row that came no nearer
         self._measure()
 
     def play(self, transition_played):
@@ -1242,6 +1243,10 @@ STEER = 0.3
 GUIDE = 0.05
 KEEP_AIMING = 0.9
 AIM_FOR = 400
+# A step on the way that neither comes nearer nor changes the duel is a stall:
+# the map, which tells fewer states apart than the model, promised more than
+# the step gave. After this many in a row the run stops aiming.
+STALLS = 20
 
 
 def steered(model, dice, reached, ways=None):
@@ -1269,7 +1274,7 @@ def guided(model, dice, ways):
         if ways.aimed > AIM_FOR:
             ways.aiming = False
     elif dice.random.random() < GUIDE:
-        ways.aiming, ways.aimed = True, 0
+        ways.aiming, ways.aimed, ways.stalls = True, 0, 0
     if not ways.aiming or dice.random.random() >= KEEP_AIMING:
         return None
     targets = None
@@ -1288,6 +1293,10 @@ def guided(model, dice, ways):
             continue
         trial = copy.deepcopy(model)
         act(trial, action)
+        nearer = ways.distance(trial) < ways.distance(model) or trial.duel.f != model.duel.f
+        ways.stalls = 0 if nearer else ways.stalls + 1
+        if ways.stalls > STALLS:
+            ways.aiming = False
         return action, trial
     ways.aiming = False
     return None
