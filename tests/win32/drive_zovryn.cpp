@@ -119,10 +119,13 @@ void clickAt(int x, int y)
 {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT inputs[3] = {};
+    // The system takes a normalized place to pixels as dx * width / 65536,
+    // rounding down: the smallest dx that lands on x, or the pointer falls a
+    // pixel short.
     for (INPUT &each : inputs) {
         each.type = INPUT_MOUSE;
-        each.mi.dx = x * 65535 / (width - 1);
-        each.mi.dy = y * 65535 / (height - 1);
+        each.mi.dx = (x * 65536 + width - 1) / width;
+        each.mi.dy = (y * 65536 + height - 1) / height;
     }
     // The press and the release carry the place too: under Wine a late motion
     // from the X server can move the pointer back between them and the move.
@@ -131,10 +134,10 @@ void clickAt(int x, int y)
     inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     // The pointer arrives before it presses, as a hand's does.
     SendInput(1, inputs, sizeof(INPUT));
-    waitFor([&] {
-        POINT at{};
-        return GetCursorPos(&at) && at.x == x && at.y == y;
-    }, 2000);
+    POINT at{};
+    check(waitFor([&] { return GetCursorPos(&at) && at.x == x && at.y == y; }, 2000),
+          "the pointer went to " + std::to_string(at.x) + "," + std::to_string(at.y) + ", not to " +
+              std::to_string(x) + "," + std::to_string(y));
     SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
