@@ -344,7 +344,8 @@ class WebModel(Model):
     on a touch screen, a sheet the screen's size, and a phone that turns."""
 
     UNPLAYED = {"close": "a page has no close box of its own: the browser's closes the tab, leaving nothing to read",
-                "resize": "only Chromium's viewport is sized to the pixel asked for; a phone turns instead"}
+                "resize": "only Chromium's viewport is sized to the pixel asked for; a phone turns instead",
+                "leave": "only Chromium's protocol here opens another tab in front of the page and closes it"}
 
     def __init__(self, viewport, touch=False):
         super().__init__()
@@ -402,6 +403,13 @@ class WebModel(Model):
         self.viewport = tuple(size)
         if self.about and not self.touch and self.about_at is not None:
             self.keep()
+
+    def leave(self):
+        """The player goes to another tab, or app, and comes back: the page
+        loses the focus and has it again where it was. An open list closes as
+        its selector loses the focus; an open menu stays, the page's menu bar
+        being a part of the page."""
+        self.list = None
 
     def show_about(self):
         super().show_about()
@@ -530,7 +538,8 @@ class WindowsModel(Model):
                 "click top": "the menu bar is walked by the keys: the system lays its menus out in the "
                              "program's own process, out of the driver's reach",
                 "resize": "the battle window is maximized and the About box has no sizing border: "
-                          "a player cannot resize them"}
+                          "a player cannot resize them",
+                "leave": "the driver, a console program, has no window to switch to and back"}
 
     def expected(self):
         state = super().expected()
@@ -675,7 +684,9 @@ class QtModel(Model):
     LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape", "F4", "Alt+Down"]
     UNPLAYED = {"F10": "the menu bar is walked by the mouse only here", "Alt": "the same as F10",
                 "drag": "offscreen there is no window manager to move a window",
-                "resize": "the battle window and the About box have fixed sizes: a player cannot resize them"}
+                "resize": "the battle window and the About box have fixed sizes: a player cannot resize them",
+                "leave": "the driver runs the game offscreen in its own process, with no other application to "
+                         "switch to and back"}
 
     def menu_state(self):
         return MENU[self.menu["hot"]][0] if self.menu else None
@@ -835,6 +846,8 @@ class Dice:
             return {"kind": "resize", "size": self.random.choice([s for s in self.sizes if s != model.viewport])}
         if roll >= 0.997 and "close" not in model.UNPLAYED:
             return {"kind": "close"}
+        if roll < 0.01 and "leave" not in model.UNPLAYED:
+            return {"kind": "leave"}
         keys = model.keys_now(self.keys)
         if (roll < 0.45 or not model.clicks_now()) and keys:
             return {"kind": "key", "key": self.random.choice(keys)}
@@ -958,7 +971,7 @@ def action_line(action):
 def describe(action):
     if action["kind"] == "key":
         return action["key"]
-    if action["kind"] in ("rotate", "close"):
+    if action["kind"] in ("rotate", "close", "leave"):
         return action["kind"]
     if action["kind"] == "resize":
         return "resize to %dx%d" % tuple(action["size"])
@@ -1019,6 +1032,8 @@ def act(model, action):
         model.hover(action["target"])
     elif action["kind"] == "close":
         model.close_window()
+    elif action["kind"] == "leave":
+        model.leave()
     else:
         model.click(action["target"])
 

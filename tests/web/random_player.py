@@ -259,6 +259,8 @@ class PageDriver:
         return self.start()
 
     def start(self):
+        # The page has the system's focus, as a tab in front has it, and can lose it.
+        self.browser.page("Page.bringToFront")
         self.browser.page("Page.navigate", url=self.server.url)
         wait_for(lambda: self.browser.evaluate("!!document.getElementById('index') && "
                                                "document.activeElement.id === 'Health_user_text'"),
@@ -364,7 +366,18 @@ class PageDriver:
                 "document.documentElement.clientWidth"), what="the page laid out at its new size")
         elif kind == "hover":
             self.hover(action["at"])
+        elif kind == "leave":
+            self.leave()
         return self.read()
+
+    def leave(self):
+        """Another tab in front of the page, then closed: the page loses the
+        system's focus and has it back, as when a player switches away and returns."""
+        tab = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        wait_for(lambda: not self.browser.evaluate("document.hasFocus()"), what="the page without the focus")
+        self.browser.call("Target.closeTarget", targetId=tab)
+        self.browser.page("Page.bringToFront")
+        wait_for(lambda: self.browser.evaluate("document.hasFocus()"), what="the page with the focus again")
 
     def hover(self, at):
         """The pointer comes to rest there; it is parked after the page has
@@ -546,8 +559,10 @@ def main():
         # A sheet is not dragged; a phone turns, and its page pans; Chromium's
         # window on a desktop is resized.
         resized = args.engine == "chromium" and not phone
-        if resized:
-            model.UNPLAYED = {k: v for k, v in model.UNPLAYED.items() if k != "resize"}
+        # Chromium's tab is left for another and come back to, everywhere.
+        if args.engine == "chromium":
+            playable = {"leave", "resize"} if resized else {"leave"}
+            model.UNPLAYED = {k: v for k, v in model.UNPLAYED.items() if k not in playable}
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m), keys=keys, drags=not phone, turns=phone,
                                 sizes=RESIZED if resized else ())
         clock = random_play.CueClock(driver.durations)
