@@ -1129,7 +1129,7 @@ class Map:
             near = trial
         near.cues = []
         self.start = _explored_key(first)
-        self.ways = {}  # state: {aim: (an action with it, {(transition, state after)})}
+        self.ways = {}  # state: {aim: (an action with it, its transition, the state after)}
         queue = [first, near]
         seen = {_explored_key(m) for m in queue}
         while queue and len(seen) < limit:
@@ -1153,16 +1153,15 @@ class Map:
                 trial.learn({})  # where the model places what it opened, from the layout it knows
                 trial.cues = []
                 after = self.start if trial.ended else _explored_key(trial)
-                ways[aim(action)] = (action, {(transition(model, action, trial), after)})
+                ways[aim(action)] = (action, transition(model, action, trial), after)
                 if after not in seen:
                     seen.add(after)
                     queue.append(trial)
-        self.transitions = {t for ways in self.ways.values() for _, leads in ways.values() for t, _ in leads}
+        self.transitions = {t for ways in self.ways.values() for _, t, _ in ways.values()}
         self.back = {}  # state: the states one action before it
         for state, ways in self.ways.items():
-            for _, leads in ways.values():
-                for _, after in leads:
-                    self.back.setdefault(after, set()).add(state)
+            for _, _, after in ways.values():
+                self.back.setdefault(after, set()).add(state)
         self.played = self.transitions & set(played)
         self.aiming = False  # whether the run aims at a transition not played
         self.aimed = 0  # for how many actions it has
@@ -1180,7 +1179,7 @@ class Map:
         """How many actions each state is from a transition not yet played."""
         self.steps = {}
         edge = [s for s, ways in self.ways.items()
-                if any(t not in self.played for _, leads in ways.values() for t, _ in leads)]
+                if any(t not in self.played for _, t, _ in ways.values())]
         for state in edge:
             self.steps[state] = 0
         while edge:
@@ -1203,13 +1202,11 @@ class Map:
         if state not in self.steps:
             return []
         scored = []
-        for action, leads in self.ways.get(state, {}).values():
-            if any(t not in self.played for t, _ in leads):
+        for action, t, after in self.ways.get(state, {}).values():
+            if t not in self.played:
                 scored.append((0, action))
-            else:
-                near = min((self.steps.get(after, math.inf) for _, after in leads), default=math.inf)
-                if near < math.inf:
-                    scored.append((near + 1, action))
+            elif self.steps.get(after, math.inf) < math.inf:
+                scored.append((self.steps[after] + 1, action))
         scored.sort(key=lambda s: s[0])
         return [action for _, action in scored]
 
