@@ -1163,6 +1163,9 @@ class Map:
             for _, _, after in ways.values():
                 self.back.setdefault(after, set()).add(state)
         self.played = self.transitions & set(played)
+        # (state, aim) out of reach as things lie now (a box dragged over its
+        # target, say), until the layout changes
+        self.blocked = set()
         self.aiming = False  # whether the run aims at a transition not played
         self.aimed = 0  # for how many actions it has
         self.stalls = 0  # its steps in a row that came no nearer
@@ -1175,11 +1178,23 @@ class Map:
             self.aiming = False
             self._measure()
 
+    def block(self, model, aims):
+        """Those aims of the model's state are out of reach for now: the way
+        goes around them."""
+        self.blocked |= {(_explored_key(model), a) for a in aims}
+        self._measure()
+
+    def unblock(self):
+        """The layout has changed: what was out of reach may not be."""
+        if self.blocked:
+            self.blocked.clear()
+            self._measure()
+
     def _measure(self):
         """How many actions each state is from a transition not yet played."""
         self.steps = {}
         edge = [s for s, ways in self.ways.items()
-                if any(t not in self.played for _, t, _ in ways.values())]
+                if any(t not in self.played and (s, a) not in self.blocked for a, (_, t, _) in ways.items())]
         for state in edge:
             self.steps[state] = 0
         while edge:
@@ -1202,7 +1217,9 @@ class Map:
         if state not in self.steps:
             return []
         scored = []
-        for action, t, after in self.ways.get(state, {}).values():
+        for a, (action, t, after) in self.ways.get(state, {}).items():
+            if (state, a) in self.blocked:
+                continue
             if t not in self.played:
                 scored.append((0, action))
             elif self.steps.get(after, math.inf) < math.inf:
@@ -1290,26 +1307,34 @@ def guided(model, dice, ways):
     if not ways.aiming or dice.random.random() >= KEEP_AIMING:
         return None
     targets = None
-    for way in ways.ways_on(model):
-        action = dict(way)
-        if "at" in action:
-            if action["kind"] == "swipe":
+    for _ in range(3):
+        # A way whose target is out of reach now is gone around, and the
+        # ways are ranked again without it.
+        unreached = []
+        for way in ways.ways_on(model):
+            action = dict(way)
+            if "at" in action:
+                if action["kind"] == "swipe":
+                    continue
+                targets = targets if targets is not None else {t: (r, c) for t, r, c in dice.targets(model)}
+                action["at"] = dice.point(*targets[action["target"]]) if action["target"] in targets else None
+                if not action["at"]:
+                    unreached.append(aim(way))
+                    continue
+            elif action["kind"] == "key" and action["key"] not in model.keys_now(dice.keys):
                 continue
-            targets = targets if targets is not None else {t: (r, c) for t, r, c in dice.targets(model)}
-            if action["target"] not in targets:
-                continue
-            action["at"] = dice.point(*targets[action["target"]])
-            if not action["at"]:
-                continue
-        elif action["kind"] == "key" and action["key"] not in model.keys_now(dice.keys):
-            continue
-        trial = copy.deepcopy(model)
-        act(trial, action)
-        nearer = ways.distance(trial) < ways.distance(model) or trial.duel.f != model.duel.f
-        ways.stalls = 0 if nearer else ways.stalls + 1
-        if ways.stalls > STALLS:
-            ways.aiming = False
-        return action, trial
+            if unreached:
+                break
+            trial = copy.deepcopy(model)
+            act(trial, action)
+            nearer = ways.distance(trial) < ways.distance(model) or trial.duel.f != model.duel.f
+            ways.stalls = 0 if nearer else ways.stalls + 1
+            if ways.stalls > STALLS:
+                ways.aiming = False
+            return action, trial
+        if not unreached:
+            break
+        ways.block(model, unreached)
     ways.aiming = False
     return None
 
@@ -1372,6 +1397,9 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
         reached[played] = reached.get(played, 0) + 1
         if ways:
             ways.play(played)
+            # What is out of reach may come in reach when things move or the program starts again.
+            if action["kind"] in ("drag", "resize", "rotate") or trial.ended:
+                ways.unblock()
         model = trial
         history.append(f"{step}: {describe(action)}")
         del history[:-8]
