@@ -535,8 +535,6 @@ class WindowsModel(Model):
                 "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
                 "Alt+Down": "the same as F4",
                 "close": "the window manager's close is the close box's, which is clicked instead",
-                "click top": "the menu bar is walked by the keys: the system lays its menus out in the "
-                             "program's own process, out of the driver's reach",
                 "resize": "the battle window is maximized and the About box has no sizing border: "
                           "a player cannot resize them",
                 "leave": "the driver, a console program, has no window to switch to and back"}
@@ -545,6 +543,7 @@ class WindowsModel(Model):
         state = super().expected()
         if self.about_at != "dragged":
             state["about_at"] = self.about_at if self.about else None
+        state["menu_open"] = self.menu["open"] if self.menu else -1
         return state
 
     def learn(self, geometry):
@@ -609,9 +608,6 @@ class WindowsModel(Model):
             return [k for k in keys if k not in ("F10", "Alt")]
         return keys
 
-    def clicks_now(self):
-        return not self.menu
-
     def key(self, key):
         if self.menu:
             if key in ("F10", "Alt"):
@@ -649,6 +645,17 @@ class WindowsModel(Model):
         elif self.list and key in ("Enter", "Escape"):
             self.list = None  # the choice stays as the arrows left it
 
+    def menu_key(self, key):
+        m = self.menu
+        if m["open"] >= 0 and m["item"] < 0:  # a menu the mouse opened, nothing lit in it
+            if key == "Up":
+                self.open_menu(m["open"], len(MENU[m["open"]][1]) - 1)
+                return
+            if key == "Enter":
+                self.leave_menu()
+                return
+        super().menu_key(key)
+
     def click(self, target):
         kind, name = target[0], target[1]
         if kind == "item":
@@ -661,6 +668,23 @@ class WindowsModel(Model):
             self.choose(self.list, self.dropped_from)
             self.list = None
             return
+        if kind == "top":
+            # A press on the bar closes the menu loop the mouse started; the
+            # keys' loop, with no menu open, opens the one pressed and is the
+            # mouse's from then on. (With one open, the bar is not pressed.)
+            if self.menu and self.menu.get("mouse"):
+                self.leave_menu()
+                return
+            if self.front != "index":
+                self.activate("index")
+            self.open_menu(name, -1)
+            self.menu["mouse"] = True
+            return
+        if kind == "entry":
+            self.menu_command(MENU[name[0]][1][name[1]])
+            return
+        if self.menu:
+            self.leave_menu()  # and the press goes on to what it is on
         if kind == "caption":
             self.activate(name)
         elif kind == "close" and name == "AboutBox":

@@ -740,8 +740,28 @@ std::string rectText(const RECT &r)
 // is sent last, and a message hook in the game's thread (fence_hook.dll, beside
 // the driver) signals once that thread takes the key's release from its queue.
 // False when the game ended instead.
+// Where the hook in the game's thread writes, at each fence, where the menus
+// are and which is open (see fence_hook.cpp); nothing before the first fence.
+HANDLE menuMapping()
+{
+    static HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096,
+                                               L"zovryn-driver-menu");
+    return mapping;
+}
+
+std::string menuGeometry()
+{
+    std::string text;
+    if (const char *view = static_cast<const char *>(MapViewOfFile(menuMapping(), FILE_MAP_READ, 0, 0, 0))) {
+        text.assign(view, strnlen(view, 4096));
+        UnmapViewOfFile(view);
+    }
+    return text;
+}
+
 bool fence(Game &game)
 {
+    check(menuMapping() != nullptr, "cannot make the menus' mapping: error " + std::to_string(GetLastError()));
     static HANDLE taken = CreateEventW(nullptr, FALSE, FALSE, L"zovryn-driver-fence");
     static HHOOK hook = [&] {
         HMODULE module = LoadLibraryW(L"fence_hook.dll");
@@ -907,6 +927,11 @@ std::string stateOf(Battle &battle, Game &game)
     geometry = "\"client\":" + origin(battle.main()) + ",\"battle\":" + rectText(mainArea)
         + ",\"scale\":" + std::to_string(GetDpiForWindow(battle.main()) / 96.0)
         + ",\"work_area\":" + rectText(monitor.rcWork) + caption(battle.main(), "battle") + geometry;
+    if (const std::string menus = menuGeometry(); !menus.empty()) {
+        const std::size_t end = menus.find('\n');
+        geometry += "," + menus.substr(0, end);
+        out += ",\"menu_open\":" + (end == std::string::npos ? std::string("-1") : menus.substr(end + 1));
+    }
     if (shown) {
         RECT box;
         GetWindowRect(about, &box);
@@ -921,6 +946,7 @@ std::string stateOf(Battle &battle, Game &game)
 void play(Game &game)
 {
     Battle battle(game);
+    fence(game); // where the menus are, for the first state
     std::printf("%s\n", stateOf(battle, game).c_str());
     std::fflush(stdout);
     char line[256];

@@ -191,6 +191,14 @@ def targets(form_of, model):
         popups.append(g[f"list_{model.list}"])
         for i, r in enumerate(g[f"items_{model.list}"]):
             found.append((("item", (model.list, i)), r, []))
+    menu = model.menu
+    if menu and menu["open"] >= 0 and f"entries_{menu['open']}" in g:
+        entries = g[f"entries_{menu['open']}"]
+        x0, y0 = min(r[0] for r in entries) - 3, min(r[1] for r in entries) - 3
+        x1, y1 = max(r[0] + r[2] for r in entries) + 3, max(r[1] + r[3] for r in entries) + 3
+        popups.append([x0, y0, x1 - x0, y1 - y0])
+        for i, r in enumerate(entries):
+            found.append((("entry", (menu["open"], i)), r, []))
     about = g.get("about_box") if model.about else None
     over = {"index": popups + ([about] if about and model.front == "AboutBox" else []),
             "AboutBox": popups + ([g["battle"]] if model.front == "index" else [])}
@@ -204,9 +212,12 @@ def targets(form_of, model):
         # pane is aimed at left of it.
         aim = lambda c, r: [r[0], r[1], r[2] - SCROLL_BAR * scale, r[3]] if c["vertical_scroll"] else r
         found += random_play.window_targets(win, shown, over[win], aim)
-    # The captions, clear of their buttons, and the close boxes.
+    # The menu bar's items; with a menu the keys opened, the bar is left alone.
+    if not (menu and menu["open"] >= 0 and not menu.get("mouse")):
+        found += [(("top", n), r, over["index"]) for n, r in enumerate(g.get("tops", []))]
+    # The captions, clear of their buttons, and the close boxes, while no menu is open.
     for win, name in (("index", "battle"), ("AboutBox", "about")):
-        if win == "index" or about:
+        if not menu and (win == "index" or about):
             x, y, w, h = g[f"{name}_caption"]
             found.append((("caption", win), [x, y, w - 4 * scale, h], over[win]))
             found.append((("close", win), g[f"{name}_close"], over[win]))
