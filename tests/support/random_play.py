@@ -537,13 +537,18 @@ class WindowsModel(Model):
                 "close": "the window manager's close is the close box's, which is clicked instead",
                 "resize": "the battle window is maximized and the About box has no sizing border: "
                           "a player cannot resize them",
-                "leave": "the driver, a console program, has no window to switch to and back"}
+                "leave": "Wine keeps the game's window active when the window manager gives the focus to "
+                         "another program's window (tried with xmessage): leaving changes nothing to compare"}
 
     def expected(self):
         state = super().expected()
         if self.about_at != "dragged":
             state["about_at"] = self.about_at if self.about else None
-        state["menu_open"] = self.menu["open"] if self.menu else -1
+        m = self.menu
+        state["menu_open"] = m["open"] if m else -1
+        # What the menu loop lights: the bar's item (none for the system menu), the open menu's entry.
+        state["menu_lit"] = [m["hot"] if m["hot"] < len(MENU) else -1, m["item"] if m["open"] >= 0 else -1] \
+            if m else [-1, -1]
         return state
 
     def learn(self, geometry):
@@ -581,8 +586,8 @@ class WindowsModel(Model):
             self.about_at = "dragged"
 
     def menu_state(self):
-        # Which item is lit lives in the program's menu loop, out of another
-        # process's reach: the system says only that the menu has the keyboard.
+        # The system says only that the menu has the keyboard; which menu is
+        # open and what is lit, the driver's hook in the game reads (expected()).
         return "bar" if self.menu else None
 
     def menu_tops(self):

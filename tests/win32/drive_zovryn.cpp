@@ -930,7 +930,8 @@ std::string stateOf(Battle &battle, Game &game)
     if (const std::string menus = menuGeometry(); !menus.empty()) {
         const std::size_t end = menus.find('\n');
         geometry += "," + menus.substr(0, end);
-        out += ",\"menu_open\":" + (end == std::string::npos ? std::string("-1") : menus.substr(end + 1));
+        if (end != std::string::npos)
+            out += "," + menus.substr(end + 1);
     }
     if (shown) {
         RECT box;

@@ -32,9 +32,9 @@ BOOL CALLBACK findMenuWindow(HWND hwnd, LPARAM found)
     return TRUE;
 }
 
-// Two lines: the layout's members, "tops":[...] and, with a menu of the bar
-// open, "entries_N":[...], in the screen's pixels; then which menu is open, N
-// or -1.
+// Two lines of a JSON object's members: the layout's, "tops":[...] and, with
+// a menu of the bar open, "entries_N":[...], in the screen's pixels; then the
+// state's, which menu is open (N or -1) and what is lit in the bar and in it.
 std::string menuGeometry()
 {
     HWND main = FindWindowW(L"Tindex", nullptr);
@@ -66,8 +66,21 @@ std::string menuGeometry()
         }
         out += ']';
     }
-    out += '\n';
+    // What the menu loop lights: an item of the bar, an entry of the open menu.
+    const auto lit = [](HMENU menu) {
+        const int count = menu ? GetMenuItemCount(menu) : 0;
+        for (int i = 0; i < count; ++i)
+            if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_HILITE)
+                return i;
+        return -1;
+    };
+    out += "\n\"menu_open\":";
     out += std::to_string(open);
+    out += ",\"menu_lit\":[";
+    out += std::to_string(lit(bar));
+    out += ',';
+    out += std::to_string(open >= 0 ? lit(shown) : -1);
+    out += ']';
     return out;
 }
 
