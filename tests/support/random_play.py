@@ -531,7 +531,7 @@ class WindowsModel(Model):
 
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
     UNREAD = {"lit": "a dropped list's lit item is the system list's own, not asked of another process"}
-    UNPLAYED = {"hover": "with the lit item unread, a pointer resting on a list shows nothing to compare",
+    UNPLAYED = {"hover item": "with the lit item unread, a pointer resting on a list shows nothing to compare",
                 "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
                 "Alt+Down": "the same as F4",
                 "close": "the window manager's close is the close box's, which is clicked instead",
@@ -649,6 +649,15 @@ class WindowsModel(Model):
             self.choose(name, 0 if key == "Home" else last)
         elif self.list and key in ("Enter", "Escape"):
             self.list = None  # the choice stays as the arrows left it
+
+    def hover(self, target):
+        # The pointer on another item of the bar opens its menu, in the keys'
+        # menu loop too; on an entry of the open menu, it lights it.
+        kind, name, m = target[0], target[1], self.menu
+        if kind == "top" and m and name != m["hot"]:
+            self.open_menu(name, -1)
+        elif kind == "entry" and m and m["open"] == name[0]:
+            self.open_menu(name[0], name[1])
 
     def menu_key(self, key):
         m = self.menu
@@ -903,7 +912,8 @@ class Dice:
             reachable = [t for t in reachable if t[0][0] != "static"]
         # The pointer comes to rest over an open list's item or a menu without a press.
         if roll < 0.6 and not model.touch and "hover" not in model.UNPLAYED and (model.list or model.menu):
-            rests = [t for t in reachable if t[0][0] in ("item", "entry", "top")]
+            rests = [t for t in reachable if t[0][0] in ("item", "entry", "top") and
+                     f"hover {t[0][0]}" not in model.UNPLAYED]
             while rests:
                 target, rect, covered = self.random.choice(rests)
                 at = self.point(rect, covered)

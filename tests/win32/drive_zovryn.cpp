@@ -115,30 +115,37 @@ void keys(const std::vector<WORD> &pressed)
 
 void key(WORD vk) { keys({vk}); }
 
-void clickAt(int x, int y)
+// The pointer to a place of the screen, as an absolute move; returns the
+// move's input, for a press or a release there.
+INPUT moveTo(int x, int y)
 {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
+    INPUT input{};
+    input.type = INPUT_MOUSE;
     // The system takes a normalized place to pixels as dx * width / 65536,
     // rounding down: the smallest dx that lands on x, or the pointer falls a
     // pixel short.
-    for (INPUT &each : inputs) {
-        each.type = INPUT_MOUSE;
-        each.mi.dx = (x * 65536 + width - 1) / width;
-        each.mi.dy = (y * 65536 + height - 1) / height;
-    }
-    // The press and the release carry the place too: under Wine a late motion
-    // from the X server can move the pointer back between them and the move.
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    // The pointer arrives before it presses, as a hand's does.
-    SendInput(1, inputs, sizeof(INPUT));
+    input.mi.dx = (x * 65536 + width - 1) / width;
+    input.mi.dy = (y * 65536 + height - 1) / height;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(INPUT));
     POINT at{};
     check(waitFor([&] { return GetCursorPos(&at) && at.x == x && at.y == y; }, 2000),
           "the pointer went to " + std::to_string(at.x) + "," + std::to_string(at.y) + ", not to " +
               std::to_string(x) + "," + std::to_string(y));
-    SendInput(2, inputs + 1, sizeof(INPUT));
+    return input;
+}
+
+void clickAt(int x, int y)
+{
+    // The pointer arrives before it presses, as a hand's does. The press and
+    // the release carry the place too: under Wine a late motion from the X
+    // server can move the pointer back between them and the move.
+    INPUT inputs[2] = {moveTo(x, y), {}};
+    inputs[1] = inputs[0];
+    inputs[0].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
 }
 
 void click(HWND control)
@@ -961,6 +968,10 @@ void play(Game &game)
             int x = 0, y = 0;
             check(std::sscanf(action.c_str() + 6, "%d %d", &x, &y) == 2, "a click needs a place: " + action);
             clickAt(x, y);
+        } else if (action.rfind("hover ", 0) == 0) {
+            int x = 0, y = 0;
+            check(std::sscanf(action.c_str() + 6, "%d %d", &x, &y) == 2, "a hover needs a place: " + action);
+            moveTo(x, y);
         } else if (action == "look") { // the state again, with no input
             std::fprintf(stderr, "zovryn-driver: state\n");
             std::fflush(stderr);
