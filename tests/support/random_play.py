@@ -530,9 +530,7 @@ class WindowsModel(Model):
     and the system's own menus; the About box placed by the window manager."""
 
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
-    UNREAD = {"lit": "a dropped list's lit item is the system list's own, not asked of another process"}
-    UNPLAYED = {"hover item": "with the lit item unread, a pointer resting on a list shows nothing to compare",
-                "F4": "a dropped list's own keys are Wine's combo box's, not modelled",
+    UNPLAYED = {"F4": "a dropped list's own keys are Wine's combo box's, not modelled",
                 "Alt+Down": "the same as F4",
                 "close": "the window manager's close is the close box's, which is clicked instead",
                 "resize": "the battle window is maximized and the About box has no sizing border: "
@@ -540,11 +538,19 @@ class WindowsModel(Model):
                 "leave": "Wine keeps the game's window active when the window manager gives the focus to "
                          "another program's window (tried with xmessage): leaving changes nothing to compare"}
 
+    caret = {}  # a selector with nothing chosen: the item its list has current, where not the first
+
+    def restarted(self):
+        fresh = super().restarted()
+        fresh.caret = {}
+        return fresh
+
     def expected(self):
         state = super().expected()
         if self.about_at != "dragged":
             state["about_at"] = self.about_at if self.about else None
         m = self.menu
+        state["lit"] = self.chosen(self.list) if self.list else None  # a dropped list lights what it chose
         state["menu_open"] = m["open"] if m else -1
         # What the menu loop lights: the bar's item (none for the system menu), the open menu's entry.
         state["menu_lit"] = [m["hot"] if m["hot"] < len(MENU) else -1, m["item"] if m["open"] >= 0 else -1] \
@@ -642,7 +648,9 @@ class WindowsModel(Model):
         step = {"Down": 1, "Right": 1, "Up": -1, "Left": -1}.get(key)
         at = self.chosen(name)
         if at < 0 and (step is not None or key in ("Home", "End")):
-            self.choose(name, 0)  # with nothing chosen, any move, End too, starts at the first item
+            # With nothing chosen, any move, End too, chooses the list's current
+            # item: the first, or the one lit when a press elsewhere took its choice back.
+            self.choose(name, self.caret.get(name, 0))
         elif step is not None:
             self.choose(name, 0 if at < 0 else min(last, max(0, at + step)))
         elif key in ("Home", "End"):
@@ -652,12 +660,15 @@ class WindowsModel(Model):
 
     def hover(self, target):
         # The pointer on another item of the bar opens its menu, in the keys'
-        # menu loop too; on an entry of the open menu, it lights it.
+        # menu loop too; on an entry of the open menu, it lights it; on a
+        # dropped list's item, the list chooses it, as its keys do.
         kind, name, m = target[0], target[1], self.menu
         if kind == "top" and m and name != m["hot"]:
             self.open_menu(name, -1)
         elif kind == "entry" and m and m["open"] == name[0]:
             self.open_menu(name[0], name[1])
+        elif kind == "item" and self.list == name[0]:
+            self.choose(*name)  # a dropped list chooses what the pointer rests on
 
     def menu_key(self, key):
         m = self.menu
@@ -679,6 +690,8 @@ class WindowsModel(Model):
         if self.list:
             # A dropped list holds the mouse: a press anywhere else only closes
             # it, and takes back what the keys chose in it (Escape keeps that).
+            if self.dropped_from < 0 <= self.chosen(self.list):
+                self.caret = {**self.caret, self.list: self.chosen(self.list)}
             self.choose(self.list, self.dropped_from)
             self.list = None
             return

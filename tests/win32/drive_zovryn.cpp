@@ -844,7 +844,7 @@ std::string stateOf(Battle &battle, Game &game)
         before[name] = text;
     }
     out += "}";
-    std::string list = "null", geometry;
+    std::string list = "null", lit = "null", geometry;
     for (const char *selector : {"udar", "zahist"}) {
         HWND box = battle.control(selector);
         out += ",\"" + std::string(selector) + "\":" + std::to_string(static_cast<int>(ask(box, CB_GETCURSEL)));
@@ -852,6 +852,7 @@ std::string stateOf(Battle &battle, Game &game)
             continue;
         list = "\"" + std::string(selector) + "\"";
         const HWND dropped = droppedList(game);
+        lit = std::to_string(static_cast<int>(ask(dropped, LB_GETCURSEL)));
         geometry += ",\"items_" + std::string(selector) + "\":[";
         const int count = static_cast<int>(ask(box, CB_GETCOUNT));
         for (int i = 0; i < count; ++i) {
@@ -864,7 +865,7 @@ std::string stateOf(Battle &battle, Game &game)
         GetWindowRect(dropped, &whole);
         geometry += "],\"list_" + std::string(selector) + "\":" + rectText(whole);
     }
-    out += ",\"list\":" + list;
+    out += ",\"list\":" + list + ",\"lit\":" + lit;
     // The buttons drawn with the default border.
     std::string defaults;
     for (const form::Form *f : {&form::index, &form::AboutBox}) {
