@@ -101,6 +101,7 @@ class Model:
         self.cues = []
         self.ended = False
         self.about_at = None  # the About box's top-left, once placed
+        self.pointer = None  # where the pointer rests, once a click, a rest or a drag has put it somewhere
         self.layouts = {}  # what the driver has said of the layout, for each size of the screen
         self.changed = []  # the fields the last action wrote anew
         self.new_games = 0
@@ -530,9 +531,7 @@ class WindowsModel(Model):
     and the system's own menus; the About box placed by the window manager."""
 
     MENU_KEYS = {"Left", "Right", "Up", "Down", "Enter", "Escape", "F10", "Alt"}
-    UNPLAYED = {"F4": "a dropped list's own keys are Wine's combo box's, not modelled",
-                "Alt+Down": "the same as F4",
-                "close": "the window manager's close is the close box's, which is clicked instead",
+    UNPLAYED = {"close": "the window manager's close is the close box's, which is clicked instead",
                 "resize": "the battle window is maximized and the About box has no sizing border: "
                           "a player cannot resize them",
                 "leave": "Wine keeps the game's window active when the window manager gives the focus to "
@@ -543,6 +542,7 @@ class WindowsModel(Model):
     def restarted(self):
         fresh = super().restarted()
         fresh.caret = {}
+        fresh.pointer = self.pointer  # where the program left it: a new one finds it there
         return fresh
 
     def expected(self):
@@ -655,8 +655,14 @@ class WindowsModel(Model):
             self.choose(name, 0 if at < 0 else min(last, max(0, at + step)))
         elif key in ("Home", "End"):
             self.choose(name, 0 if key == "Home" else last)
-        elif self.list and key in ("Enter", "Escape"):
+        elif self.list and key in ("Enter", "Escape", "F4", "Alt+Down"):
             self.list = None  # the choice stays as the arrows left it
+        elif key in ("F4", "Alt+Down"):
+            self.drop(name)
+            # The list comes down under a pointer resting there, and chooses the item it is on.
+            for i, r in enumerate(self.geometry.get(f"items_{name}", [])):
+                if self.pointer and inside(r, self.pointer):
+                    self.choose(name, i)
 
     def hover(self, target):
         # The pointer on another item of the bar opens its menu, in the keys'
@@ -1070,6 +1076,9 @@ def settled(expected, shown):
 
 
 def act(model, action):
+    if "at" in action:
+        at, by = action["at"], action.get("by", (0, 0))
+        model.pointer = (at[0] + by[0], at[1] + by[1])
     if action["kind"] == "key":
         model.key(action["key"])
     elif action["kind"] == "drag":

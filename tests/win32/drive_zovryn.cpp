@@ -793,7 +793,7 @@ void namedKey(const std::string &name)
         {"Left", {VK_LEFT}}, {"Right", {VK_RIGHT}}, {"Home", {VK_HOME}}, {"End", {VK_END}},
         {"Enter", {VK_RETURN}}, {"Space", {VK_SPACE}}, {"Escape", {VK_ESCAPE}}, {"F1", {VK_F1}}, {"F2", {VK_F2}},
         {"F10", {VK_F10}}, {"Alt", {VK_MENU}}, {"Ctrl+X", {VK_CONTROL, 'X'}}, {"a", {'A'}},
-        {"Backspace", {VK_BACK}}, {"Delete", {VK_DELETE}},
+        {"Backspace", {VK_BACK}}, {"Delete", {VK_DELETE}}, {"F4", {VK_F4}}, {"Alt+Down", {VK_MENU, VK_DOWN}},
     };
     for (const auto &[known, pressed] : table) {
         if (name == known) {
