@@ -1218,11 +1218,13 @@ class Map:
                 if after not in seen:
                     seen.add(after)
                     queue.append(trial)
-        self.transitions = {t for ways in self.ways.values() for _, t, _ in ways.values()}
         self.back = {}  # state: the states one action before it
+        self.where = {}  # transition: the (state, aim) that play it
         for state, ways in self.ways.items():
-            for _, _, after in ways.values():
+            for a, (_, t, after) in ways.items():
                 self.back.setdefault(after, set()).add(state)
+                self.where.setdefault(t, []).append((state, a))
+        self.transitions = set(self.where)
         self.played = self.transitions & set(played)
         # (state, aim) out of reach as things lie now (a box dragged over its
         # target, say), until the layout changes
@@ -1254,8 +1256,8 @@ class Map:
     def _measure(self):
         """How many actions each state is from a transition not yet played."""
         self.steps = {}
-        edge = [s for s, ways in self.ways.items()
-                if any(t not in self.played and (s, a) not in self.blocked for a, (_, t, _) in ways.items())]
+        unplayed = self.transitions - self.played
+        edge = list({s for t in unplayed for s, a in self.where[t] if (s, a) not in self.blocked})
         for state in edge:
             self.steps[state] = 0
         while edge:

@@ -758,12 +758,8 @@ HANDLE menuMapping()
 
 std::string menuGeometry()
 {
-    std::string text;
-    if (const char *view = static_cast<const char *>(MapViewOfFile(menuMapping(), FILE_MAP_READ, 0, 0, 0))) {
-        text.assign(view, strnlen(view, 4096));
-        UnmapViewOfFile(view);
-    }
-    return text;
+    static const char *const view = static_cast<const char *>(MapViewOfFile(menuMapping(), FILE_MAP_READ, 0, 0, 0));
+    return view ? std::string(view, strnlen(view, 4096)) : std::string();
 }
 
 bool fence(Game &game)

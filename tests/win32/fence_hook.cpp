@@ -37,7 +37,9 @@ BOOL CALLBACK findMenuWindow(HWND hwnd, LPARAM found)
 // state's, which menu is open (N or -1) and what is lit in the bar and in it.
 std::string menuGeometry()
 {
-    HWND main = FindWindowW(L"Tindex", nullptr);
+    static HWND main = nullptr;
+    if (!IsWindow(main))
+        main = FindWindowW(L"Tindex", nullptr);
     HMENU bar = main ? GetMenu(main) : nullptr;
     const int tops = bar ? GetMenuItemCount(bar) : 0;
     std::string out = "\"tops\":[";
@@ -86,17 +88,17 @@ std::string menuGeometry()
 
 void publish(const std::string &text)
 {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, L"zovryn-driver-menu");
-    if (!mapping)
+    // Mapped once: a fence comes after every action of the driver's.
+    static char *const view = [] {
+        HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, L"zovryn-driver-menu");
+        return mapping ? static_cast<char *>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)) : nullptr;
+    }();
+    if (!view)
         return;
-    if (void *view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)) {
-        const std::size_t room = 4095;
-        const std::size_t n = text.size() < room ? text.size() : 0; // all or nothing
-        CopyMemory(view, text.data(), n);
-        static_cast<char *>(view)[n] = '\0';
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(mapping);
+    const std::size_t room = 4095;
+    const std::size_t n = text.size() < room ? text.size() : 0; // all or nothing
+    CopyMemory(view, text.data(), n);
+    view[n] = '\0';
 }
 
 } // namespace
