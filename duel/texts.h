@@ -58,4 +58,12 @@ inline constexpr std::array<std::string_view, 4> comp_landed = {
     "Комп бив вас по ногах. Удар неможливо було відвернути!",
 };
 
+// The lines above that stand alone, for what must know every line (the
+// page's font carries their letters); the zones' lines are the four arrays.
+inline constexpr std::array singles = {
+    strike_head, strike_chest, strike_groin, strike_legs, guard_head, guard_chest, guard_groin, guard_legs,
+    won_user_log, won_comp_log, lost_user_log, lost_comp_log, missing_choice, new_game_user_log, new_game_comp_log,
+};
+inline constexpr std::array zones = {&user_blocked, &user_landed, &comp_blocked, &comp_landed};
+
 } // namespace duel::texts

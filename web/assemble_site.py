@@ -102,7 +102,8 @@ def check_rooms(source, forms_file, node):
 def engine_texts(parts, node):
     """What the page says without its engine, as the engine words it: its
     message boxes' caption, for the program file the engine is, and the
-    start-up failure's wording before and after its reason."""
+    start-up failure's wording before and after its reason; and, as `lines`,
+    every line the engine can show, run together."""
     run = subprocess.run([node, str(parts / "engine_texts.js"), PROGRAM_FILE], capture_output=True, text=True)
     if run.returncode:
         said = run.stderr.strip().splitlines()
@@ -110,14 +111,19 @@ def engine_texts(parts, node):
     return json.loads(run.stdout)
 
 
-def letters(source, forms):
+def page_texts(source):
+    """What the page says of its own, from its one source."""
+    return json.loads((source / "web/page_texts.json").read_text(encoding="utf-8"))
+
+
+def letters(forms, texts, lines, words):
     """Every letter a window, a duel line or a message of the game can show: the
-    regular face; and the bold one, for the product's name and the captions."""
+    regular face; and the bold one, for the product's name and the captions.
+    `texts` is what the page says as the engine words it, `lines` every line
+    the engine can show, `words` what the page says of its own."""
     regular = "".join(chr(c) for c in range(0x20, 0x7F))  # URLs and the browser's reasons
-    for path in [source / "duel/texts.h", source / "duel/startup_messages.cpp"] + [source / "web/page" / r
-                                                                                     for r in ROOMS]:
-        regular += path.read_text(encoding="utf-8")
-    bold = "zovryn×"  # the message box's caption and the close box
+    regular += lines + json.dumps([texts, words], ensure_ascii=False)
+    bold = texts["caption"] + words["closeBox"]  # the message box's caption, the About box's close box
     for form in forms:
         bold += form["caption"]
         for c in form["controls"]:
@@ -131,10 +137,11 @@ def letters(source, forms):
     return keep(regular), keep(bold)
 
 
-def cut_fonts(source, forms, face, out):
-    """The face's regular and bold WOFF2, cut down to the game's letters, as
-    data: addresses for the page's style; their licence into the folder `out`."""
-    regular, bold = letters(source, forms)
+def cut_fonts(letters_shown, face, out):
+    """The face's regular and bold WOFF2, cut down to the game's letters (the
+    regular's and the bold's), as data: addresses for the page's style; their
+    licence into the folder `out`."""
+    regular, bold = letters_shown
     addresses = {}
     options = subset.Options()
     options.flavor = "woff2"
@@ -200,6 +207,8 @@ def main():
     try:
         check_rooms(source, args.parts / "forms.json", args.node)
         texts = engine_texts(args.parts, args.node)
+        engine_lines = texts.pop("lines")  # for the font only: the page shows them as the engine gives them
+        words = page_texts(source)
         sounds = cue_files(source)
         face = forms[0]["font_face"]
         if face not in FACES:
@@ -217,11 +226,12 @@ def main():
 
     shutil.rmtree(site, ignore_errors=True)
     site.mkdir(parents=True)
-    # One script: the engine's loader, the forms' table, the engine's texts
+    # One script: the engine's loader, the forms' table, the engine's texts, the page's own
     # and the page's rooms, in that order. It goes into the page, and so does the engine, so that
     # they come while the sounds' requests wait for their answers.
     parts = [args.parts / "zovryn.js", args.parts / "forms.js"] + [web / "page" / r for r in ROOMS]
-    texts_part = "const zovrynEngineTexts = " + json.dumps(texts, ensure_ascii=False) + ";"
+    texts_part = "\n".join(f"const {name} = " + json.dumps(value, ensure_ascii=False) + ";"
+                           for name, value in (("zovrynEngineTexts", texts), ("zovrynPageTexts", words)))
     script = "\n".join([parts[0].read_text(encoding="utf-8"), parts[1].read_text(encoding="utf-8"), texts_part]
                        + [p.read_text(encoding="utf-8") for p in parts[2:]])
     if "<!--" in script or "<script" in script.lower():
@@ -231,7 +241,7 @@ def main():
     shutil.copyfile(web / "manifest.webmanifest", site / "manifest.webmanifest")
     for folder in ("icons", "sounds", "fonts"):
         (site / folder).mkdir()
-    fonts = cut_fonts(source, forms, face, site / "fonts")
+    fonts = cut_fonts(letters(forms, texts, engine_lines, words), face, site / "fonts")
     fill["@FONT_REGULAR@"], fill["@FONT_BOLD@"] = fonts["regular"], fonts["bold"]
     # The style and the fonts in the page too, and the sounds' format chosen in
     # its head: the first paint waits for the page and one round of requests,

@@ -2,9 +2,11 @@
 // What the page says before its engine is there, or when it never comes, as
 // the engine words it: run under Node by the site's build, it prints the
 // message boxes' caption for the program file it is given and the start-up
-// failure's wording around its reason, as JSON.
+// failure's wording around its reason, as JSON; and every line the engine can
+// show, run together, for the letters the page's font must carry.
 #include "front_end_rules.h"
 #include "startup_messages.h"
+#include "texts.h"
 
 #include <cstdio>
 #include <string>
@@ -51,7 +53,21 @@ int main(int argc, char **argv)
         std::fputs("engine_texts: the start-up failure's wording has no place for its reason\n", stderr);
         return 1;
     }
-    std::printf("{\"caption\": %s, \"failure\": [%s, %s]}\n", quoted(duel::program_title(argv[1], ascii_lower)).c_str(),
-                quoted(failure.substr(0, at)).c_str(), quoted(failure.substr(at + reason.size())).c_str());
+    // The start-up messages with empty places: what fills them is a file's or
+    // a folder's name, or the system's reason, in letters the page has anyway.
+    namespace startup = duel::startup;
+    std::string lines = startup::sound_failure("", {}, "") + startup::no_sounds_folder({}) + startup::failure("")
+        + std::string(startup::reason::no_such_file) + std::string(startup::reason::is_folder)
+        + std::string(startup::reason::no_sound) + std::string(startup::reason::too_long)
+        + startup::reason::unreadable_folder("") + startup::reason::unplayable_format(0, 0);
+    for (const std::string_view line : duel::texts::singles)
+        lines += line;
+    for (const auto *zone : duel::texts::zones) {
+        for (const std::string_view line : *zone)
+            lines += line;
+    }
+    std::printf("{\"caption\": %s, \"failure\": [%s, %s], \"lines\": %s}\n",
+                quoted(duel::program_title(argv[1], ascii_lower)).c_str(), quoted(failure.substr(0, at)).c_str(),
+                quoted(failure.substr(at + reason.size())).c_str(), quoted(lines).c_str());
     return 0;
 }

@@ -17,10 +17,10 @@
         const caption = element("div", "caption");
         const title = element("span", null, form.caption);
         title.id = form.name + "_caption";
-        const closer = element("button", null, "×");
+        const closer = element("button", null, zovryn.words.closeBox);
         closer.type = "button";
         closer.tabIndex = -1;
-        closer.setAttribute("aria-label", "Закрити");
+        closer.setAttribute("aria-label", zovryn.words.closeBoxName);
         closer.addEventListener("pointerdown", (event) => event.stopPropagation());
         closer.addEventListener("click", hideAbout);
         caption.append(title, closer);

@@ -34,7 +34,7 @@
             return;
         zovryn.battle.remove();
         zovryn.about.remove();
-        showEnded("Гру закінчено.", "Почати знову");
+        showEnded(...zovryn.words.ended);
     }
 
     // What the page shows once the game is over or never started: a new run
@@ -71,7 +71,7 @@
         // Start-up failed: the message, then the notice, and no window.
         failed(text) {
             zovryn.lifecycle.end();
-            zovryn.messageBox.showError(text, () => showEnded("Гру не запущено.", "Спробувати знову"));
+            zovryn.messageBox.showError(text, () => showEnded(...zovryn.words.notStarted));
         },
     };
 })();

@@ -21,7 +21,7 @@
         caption.append(title);
         const client = element("div", "content");
         const body = element("div", "body");
-        const icon = element("div", "icon", "×");
+        const icon = element("div", "icon", zovryn.words.errorIcon);
         icon.setAttribute("aria-hidden", "true");
         const words = element("div", "text", text);
         words.id = "message_text";

@@ -11,6 +11,7 @@
 const zovryn = {
     forms: zovrynForms, // the forms' table
     texts: zovrynEngineTexts, // what the page says without its engine, as the engine words it
+    words: zovrynPageTexts, // what the page says of its own (web/page_texts.json)
     early: zovrynEarly, // what the page's head started: the engine's compilation, the sounds' decoding
     controls: {}, // every control of both forms, by name
     battle: null, // the battle window's element
