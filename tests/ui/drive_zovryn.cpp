@@ -16,11 +16,14 @@
 //
 // A state holds what the model compares and the geometry its dice aim at, in
 // screen coordinates; after the game has ended, {"ended": ...} instead. The
-// driver turns the event loop until nothing is pending; it waits only at its
-// start, for the sound server to take its streams.
+// driver turns the event loop until nothing is pending. It waits at its start,
+// for the sound server to take its streams, and for each cue the program
+// started, until that cue's sound has reached the server's sink: a cue counts
+// as started, at the time the program started it, only once it is heard there.
 #include "about_box.h"
 #include "battle_window.h"
 #include "cue_player.h"
+#include "sink_listener.h"
 #include "startup.h"
 
 #include <QAbstractItemView>
@@ -91,7 +94,7 @@ public:
         window_->setAboutBox(box_.get());
         for (CuePlayer *cue : window_->findChildren<CuePlayer *>())
             QObject::connect(cue, &CuePlayer::started, [this, cue] {
-                cues_.append(QJsonArray{cue->objectName(), seconds()});
+                started_.push_back({cue->objectName(), seconds()});
             });
         clock_.start();
         window_->show();
@@ -101,11 +104,11 @@ public:
         const auto connected = [&cues] {
             return std::all_of(cues.begin(), cues.end(), [](CuePlayer *c) { return c->isConnected(); });
         };
-        for (QDeadlineTimer limit(30'000); !connected() && !limit.hasExpired();) {
+        for (QDeadlineTimer limit(30'000); !(connected() && sink_.ready()) && !limit.hasExpired();) {
             settle();
             QThread::msleep(1);
         }
-        connected_ = connected();
+        connected_ = connected() && sink_.ready();
     }
 
     bool connected() const { return connected_; }
@@ -188,8 +191,7 @@ public:
             if (!showsBeginning(find<QLineEdit>(window_.get(), name)))
                 scrolled.append(name);
         state["scrolled"] = scrolled;
-        state["cues"] = cues_;
-        cues_ = {};
+        state["cues"] = heardCues();
         state["time"] = seconds();
         state["geometry"] = geometry(open);
         return state;
@@ -221,6 +223,36 @@ private:
     }
 
     double seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
+
+    // The cues started since the last state, each once its sound has reached
+    // the sink, and any sound there that no start asked for; a start whose
+    // sound never comes is left out.
+    QJsonArray heardCues()
+    {
+        QJsonArray cues;
+        QDeadlineTimer limit(10'000);
+        while (!started_.empty()) {
+            const std::vector<SinkListener::Heard> heard = sink_.take();
+            heard_.insert(heard_.end(), heard.begin(), heard.end());
+            const auto it = std::find_if(heard_.begin(), heard_.end(),
+                                         [&](const SinkListener::Heard &h) { return h.name == started_.front().first; });
+            if (it != heard_.end()) {
+                cues.append(QJsonArray{started_.front().first, started_.front().second});
+                heard_.erase(it);
+                started_.erase(started_.begin());
+            } else if (limit.hasExpired()) {
+                started_.erase(started_.begin());
+            } else {
+                QThread::msleep(1);
+            }
+        }
+        const std::vector<SinkListener::Heard> heard = sink_.take();
+        heard_.insert(heard_.end(), heard.begin(), heard.end());
+        for (const SinkListener::Heard &h : heard_)
+            cues.append(QJsonArray{h.name, seconds()});
+        heard_.clear();
+        return cues;
+    }
 
     static void bringInFront(QWidget *top)
     {
@@ -331,8 +363,10 @@ private:
 
     std::unique_ptr<Tindex> window_;
     std::unique_ptr<TAboutBox> box_;
+    SinkListener sink_; // listening before any window makes a stream
     QElapsedTimer clock_;
-    QJsonArray cues_;
+    std::vector<std::pair<QString, double>> started_;
+    std::vector<SinkListener::Heard> heard_;
     bool connected_ = false;
     bool ended_ = false;
 };
