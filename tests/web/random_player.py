@@ -84,8 +84,12 @@ async (clicks, ups, framed, width, FIELDS, PANES) => {
     // browser has delivered what the action gives, with a limit.
     const seen = window.zovrynRandomPlayer;
     const limit = performance.now() + 10000;
-    // A rotation is in once the page has the new width.
-    while ((seen.clicks < clicks || seen.ups < ups || innerWidth !== width) && performance.now() < limit)
+    // A rotation is in once the page has laid itself out at the new width, by
+    // its own mark: innerWidth has it before the resize event comes. A page
+    // whose windows are gone lays nothing out.
+    const laid = () => !document.getElementById("index")
+        || (typeof zovryn !== "undefined" && (zovryn.windows.laidOut || {}).width === width);
+    while ((seen.clicks < clicks || seen.ups < ups || innerWidth !== width || !laid()) && performance.now() < limit)
         await new Promise((done) => setTimeout(done, 1));
     // A touch is hit-tested against the last frame drawn: what the action
     // moved is drawn before the next finger comes down.
@@ -359,11 +363,11 @@ class PageDriver:
             self.emulate(self.viewport[::-1])
         elif kind == "resize":
             self.emulate(tuple(action["size"]))
-            # The page lays itself out again on its resize event, after the
-            # viewport has its size: the battle window is then as wide as it.
+            # The page lays itself out again on its resize event, which comes
+            # after the viewport has its size: its mark says when it has.
             wait_for(lambda: self.browser.evaluate(
-                "Math.round(document.getElementById('index').getBoundingClientRect().width) === "
-                "document.documentElement.clientWidth"), what="the page laid out at its new size")
+                f"(zovryn.windows.laidOut || {{}}).width === {action['size'][0]}"),
+                what="the page laid out at its new size")
         elif kind == "hover":
             self.hover(action["at"])
         elif kind == "leave":

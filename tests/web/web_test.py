@@ -594,8 +594,9 @@ TURN = ["udar", "zahist", "Ok", "health_user_boi_text", "health_comp_boi_text", 
 
 
 def laid_out(page, width, touch):
-    page.wait(lambda: page.js("return innerWidth === arguments[0] && "
-                              "document.documentElement.classList.contains('touch') === arguments[1]",
+    # The page's own mark: innerWidth is the new one before its resize event has come.
+    page.wait(lambda: page.js("const done = zovryn.windows.laidOut; "
+                              "return !!done && done.width === arguments[0] && done.touch === arguments[1]",
                               width, touch), what=f"the {'touch' if touch else 'desktop'} layout at {width}")
 
 

@@ -15,7 +15,9 @@
     const bottom = (form) => Math.max(...form.controls.map((c) => c.y + c.height));
     const READABLE = 0.75; // of the form's size: its 8-point text at 6
     const coarse = window.matchMedia("(pointer: coarse)");
-    let laidOut = null; // the width and layout last laid out
+    // The width and layout last laid out: also the mark a reader waits on,
+    // since innerWidth changes before the resize event comes.
+    let laidOut = null;
 
     function layout() {
         const {battle, about, forms} = zovryn;
@@ -95,5 +97,6 @@
     zovryn.windows = {
         layout, coarse, fitLabels, keepInside, buildBattle, dragBy,
         get scale() { return scale; },
+        get laidOut() { return laidOut; },
     };
 })();
