@@ -495,6 +495,7 @@ class Geometry(BrowserTest):
 
 class Phone(BrowserTest):
     """A phone as Chromium emulates it whole: viewport, pixel ratio, touch and user agent."""
+    engines = ("chromium",)  # the one engine whose driver emulates a whole phone
     mobile = PHONE
 
     def setUp(self):
@@ -828,6 +829,7 @@ ROLES = {"edit": "textbox", "text_pane": "textbox", "drop_down_list": "combobox"
 
 
 class Accessibility(BrowserTest):
+    engines = ("chromium",)  # the one engine whose accessibility tree the tests read
     def audit(self, page, what):
         if not page.js("return !!window.axe"):
             page.js(AXE.read_text(encoding="utf-8"))
