@@ -863,7 +863,7 @@ class Dice:
     click names its target and the point chosen inside it."""
 
     KEYS = ["Tab", "Tab", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End", "Enter", "Enter",
-            "Space", "Escape", "F1", "F2", "F4", "Alt+Down", "a", "Backspace", "Delete"]
+            "Space", "Escape", "F1", "F2", "F4", "Alt+Down", "a", "Backspace", "Delete", "Ctrl+X"]
     PRESS = 0.5  # how often a click goes to "Ок!" where it can: players mostly fight
     BEHIND = 0.3  # how often a click may go to the window behind the one in front
 
@@ -1131,14 +1131,20 @@ def action_kind(action):
     return f"{action['kind']} {what}"
 
 
+SHORTCUTS = ("F1", "F2", "Ctrl+X")
+
+
 def transition(before, action, after):
     """(situation, kind of action, situation after). The duel's state counts
-    only where the duel is played, in the battle window; one that ends the game
-    names only the window it ended from."""
-    if after.ended:
-        return before.front, action_kind(action), "ended"
+    only where the duel is played, in the battle window, and where a shortcut
+    is pressed: the game's commands answer it whichever window is in front.
+    One that ends the game names only the window it ended from."""
+    shortcut = action["kind"] == "key" and action["key"] in SHORTCUTS
     where = lambda m: situation(m, duel=m.front == "index")
-    return where(before), action_kind(action), where(after)
+    if after.ended:
+        decided = ", decided" if shortcut and before.duel.decided() else ""
+        return before.front + decided, action_kind(action), "ended"
+    return situation(before) if shortcut else where(before), action_kind(action), where(after)
 
 
 def transition_name(transition):
@@ -1449,7 +1455,10 @@ def play(driver, model, dice, actions, seed, replay, clock=None, until=None, out
                 act(trial, action)
             # A new game mostly once the duel is decided, so that duels get
             # there, and not at once, so that a decided duel is played with too.
-            if trial.new_games > model.new_games and dice.random.random() < (0.5 if model.duel.decided() else 0.85):
+            # From the About box it is rarer anyway, and played as often as
+            # there, so that the shortcut meets each window in every state.
+            keep = 0.5 if model.duel.decided() or model.front != "index" else 0.85
+            if trial.new_games > model.new_games and dice.random.random() < keep:
                 continue
             if not trial.ended or step == actions - 1 or (restarting and dice.random.random() < 0.1):
                 break
