@@ -659,10 +659,17 @@ class WindowsModel(Model):
             self.list = None  # the choice stays as the arrows left it
         elif key in ("F4", "Alt+Down"):
             self.drop(name)
-            # The list comes down under a pointer resting there, and chooses the item it is on.
+            # The list comes down under a pointer resting there, as if it came to the item it is on.
             for i, r in enumerate(self.geometry.get(f"items_{name}", [])):
                 if self.pointer and inside(r, self.pointer):
-                    self.choose(name, i)
+                    self.pointer_on_item(name, i)
+
+    def pointer_on_item(self, name, i):
+        """A dropped list chooses the item the pointer comes to, as its keys do,
+        except, with nothing chosen, the item the list has current: Wine takes
+        that for no move at all."""
+        if not (self.chosen(name) < 0 and i == self.caret.get(name, 0)):
+            self.choose(name, i)
 
     def hover(self, target):
         # The pointer on another item of the bar opens its menu, in the keys'
@@ -674,7 +681,7 @@ class WindowsModel(Model):
         elif kind == "entry" and m and m["open"] == name[0]:
             self.open_menu(name[0], name[1])
         elif kind == "item" and self.list == name[0]:
-            self.choose(*name)  # a dropped list chooses what the pointer rests on
+            self.pointer_on_item(*name)
 
     def menu_key(self, key):
         m = self.menu
@@ -1043,6 +1050,8 @@ def describe(action):
 
 def compare(expected, shown, tolerance=1.5):
     """The first difference, in words, or None."""
+    if "fields" not in shown:
+        return f"the program shows {shown.get('ended') and 'that it ended' or shown}, not its windows"
     for name, text in expected["fields"].items():
         if shown["fields"].get(name) != text:
             return f"{name} shows {shown['fields'].get(name)!r}, not {text!r}"

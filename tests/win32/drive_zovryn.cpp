@@ -978,13 +978,8 @@ void play(Game &game)
         } else {
             throw Failure("no such action: " + action);
         }
-        if (action == "key Ctrl+X") {
-            const bool ended = game.exited(15000);
-            std::printf("{\"ended\":{\"exited\":%s,\"code\":%lu}}\n", ended ? "true" : "false", game.exitCode());
-            std::fflush(stdout);
-            return;
-        }
-        // A command of the menu ("Вихід") ends the game too.
+        // Ctrl+X or a command of the menu ("Вихід") ends the game; Ctrl+X
+        // under a dropped list's capture does not, and the game goes on.
         if (!fence(game)) {
             check(game.exited(15000), "the game took no input and did not end");
             std::printf("{\"ended\":{\"exited\":true,\"code\":%lu}}\n", game.exitCode());
