@@ -78,7 +78,7 @@ def main():
     draw = random.SystemRandom()
     runs = [(front, draw.randrange(1, 2**31)) for front in fronts for _ in range(count)]
     # The players mostly wait on what they drive: two a core at the most.
-    workers = max(2, min(len(runs), 2 * (os.cpu_count() or 2)))
+    workers = max(2, min(len(runs), 2 * len(os.sched_getaffinity(0))))
     results = {front: [] for front in fronts}
     with tempfile.TemporaryDirectory(prefix="zovryn-seeds-") as folder, \
             concurrent.futures.ThreadPoolExecutor(workers) as pool:
