@@ -232,10 +232,9 @@ private:
         QJsonArray cues;
         QDeadlineTimer limit(10'000);
         while (!started_.empty()) {
-            const std::vector<SinkListener::Heard> heard = sink_.take();
+            const std::vector<QString> heard = sink_.take();
             heard_.insert(heard_.end(), heard.begin(), heard.end());
-            const auto it = std::find_if(heard_.begin(), heard_.end(),
-                                         [&](const SinkListener::Heard &h) { return h.name == started_.front().first; });
+            const auto it = std::find(heard_.begin(), heard_.end(), started_.front().first);
             if (it != heard_.end()) {
                 cues.append(QJsonArray{started_.front().first, started_.front().second});
                 heard_.erase(it);
@@ -246,10 +245,10 @@ private:
                 QThread::msleep(1);
             }
         }
-        const std::vector<SinkListener::Heard> heard = sink_.take();
+        const std::vector<QString> heard = sink_.take();
         heard_.insert(heard_.end(), heard.begin(), heard.end());
-        for (const SinkListener::Heard &h : heard_)
-            cues.append(QJsonArray{h.name, seconds()});
+        for (const QString &name : heard_)
+            cues.append(QJsonArray{name, seconds()});
         heard_.clear();
         return cues;
     }
@@ -366,7 +365,7 @@ private:
     SinkListener sink_; // listening before any window makes a stream
     QElapsedTimer clock_;
     std::vector<std::pair<QString, double>> started_;
-    std::vector<SinkListener::Heard> heard_;
+    std::vector<QString> heard_; // sounds at the sink not yet matched with a start
     bool connected_ = false;
     bool ended_ = false;
 };

@@ -4,7 +4,6 @@
 #include <pulse/pulseaudio.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -51,17 +50,13 @@ bool SinkListener::ready() const
     return ready;
 }
 
-std::vector<SinkListener::Heard> SinkListener::take()
+std::vector<QString> SinkListener::take()
 {
-    const std::lock_guard lock(heardLock_);
-    std::vector<Heard> heard;
+    pa_threaded_mainloop_lock(loop_);
+    std::vector<QString> heard;
     heard.swap(heard_);
+    pa_threaded_mainloop_unlock(loop_);
     return heard;
-}
-
-double SinkListener::seconds() const
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 void SinkListener::changed(pa_context *context, void *self)
@@ -95,8 +90,7 @@ void SinkListener::event(pa_context *context, int type, unsigned index, void *se
 
 void SinkListener::heard(const QString &name)
 {
-    const std::lock_guard lock(heardLock_);
-    heard_.push_back({name, seconds()});
+    heard_.push_back(name);
 }
 
 namespace {

@@ -7,31 +7,23 @@
 #pragma once
 #include <QString>
 
-#include <chrono>
-#include <mutex>
 #include <vector>
 
 struct pa_context;
-struct pa_stream;
 struct pa_threaded_mainloop;
 
 class SinkListener {
 public:
-    struct Heard {
-        QString name;   // the playback stream's media name: the cue's control
-        double seconds; // when its first loud samples came, on the listener's clock
-    };
-
     SinkListener();
     ~SinkListener();
     SinkListener(const SinkListener &) = delete;
     SinkListener &operator=(const SinkListener &) = delete;
 
     bool ready() const;
-    // The streams heard since the last call, in the order their sound came.
-    std::vector<Heard> take();
-    double seconds() const;
-    // From the loop's thread: a stream's first loud samples have come.
+    // The media names (the cues' controls) of the streams heard since the
+    // last call, in the order their sound came.
+    std::vector<QString> take();
+    // From the loop's thread, under its lock: a stream's first loud samples have come.
     void heard(const QString &name);
 
 private:
@@ -42,7 +34,5 @@ private:
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
     bool ready_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::mutex heardLock_;
-    std::vector<Heard> heard_;
+    std::vector<QString> heard_;
 };
