@@ -362,12 +362,8 @@ class PageDriver:
         elif kind == "rotate":
             self.emulate(self.viewport[::-1])
         elif kind == "resize":
+            # The state's read waits for the page's mark that it has laid itself out, as after a turn.
             self.emulate(tuple(action["size"]))
-            # The page lays itself out again on its resize event, which comes
-            # after the viewport has its size: its mark says when it has.
-            wait_for(lambda: self.browser.evaluate(
-                f"(zovryn.windows.laidOut || {{}}).width === {action['size'][0]}"),
-                what="the page laid out at its new size")
         elif kind == "hover":
             self.hover(action["at"])
         elif kind == "leave":
