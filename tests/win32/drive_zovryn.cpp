@@ -881,6 +881,10 @@ std::string stateOf(Battle &battle, Game &game)
     HWND about = battle.about();
     const bool shown = about && IsWindowVisible(about);
     out += std::string(",\"about\":") + (shown ? "true" : "false");
+    // The box's X window, whose WM_STATE says when the window manager has
+    // taken its showing or hiding (and given the focus with it).
+    if (about)
+        out += ",\"x_about\":" + std::to_string(reinterpret_cast<uintptr_t>(GetPropW(about, L"__wine_x11_whole_window")));
     HWND active = game.active();
     out += ",\"front\":" + std::string(active == battle.main() ? "\"index\"" : active && active == about ? "\"AboutBox\"" : "null");
     GUITHREADINFO thread{};
@@ -969,6 +973,9 @@ void play(Game &game)
             int x = 0, y = 0;
             check(std::sscanf(action.c_str() + 6, "%d %d", &x, &y) == 2, "a hover needs a place: " + action);
             moveTo(x, y);
+        } else if (action == "fence") {
+            // No input: the game takes what has come since (the X server's
+            // events for a window it mapped), and the state follows.
         } else if (action == "look") { // the state again, with no input
             std::fprintf(stderr, "zovryn-driver: state\n");
             std::fflush(stderr);

@@ -49,6 +49,7 @@ class WineDriver:
                                         stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
         self.devices, self.opening = {}, None
         self.plays, self.marks = [], threading.Semaphore(0)
+        self.about_managed = False  # whether the box was shown when the window manager last agreed
         self.errors = []
         threading.Thread(target=self._read_errors, args=(self.process, self.marks), daemon=True).start()
 
@@ -145,7 +146,27 @@ class WineDriver:
             if not self.marks.acquire(timeout=LIMIT):
                 raise random_play.Mismatch("the driver's mark never came on its standard error")
             state["cues"], self.plays[:] = list(self.plays), []
+            state = self._x_fence(state)
         return state
+
+    def _x_fence(self, state):
+        """The state once the game has also taken what the X server sent it for
+        the action: a window it mapped brings an EnterNotify (a list dropped
+        under the pointer chooses the item there), and the window manager's
+        focus for it. The game flushed its requests when it went idle after
+        the action; a round trip of our own has the server take them, and a
+        second fence has the game take the events that came of them."""
+        self.desktop.run("xdotool", "getmouselocation")
+        self.process.stdin.write("fence\n")
+        self.process.stdin.flush()
+        again = self._answer()
+        if "ended" in again:
+            return again
+        if not self.marks.acquire(timeout=LIMIT):
+            raise random_play.Mismatch("the driver's mark never came on its standard error")
+        again["cues"] = state["cues"] + self.plays[:]
+        self.plays[:] = []
+        return again
 
     def settle(self, shown, agrees):
         """The window manager answers an activation on its own time, and an
@@ -153,7 +174,7 @@ class WineDriver:
         and the focus are read again until they agree with the model, or a
         limit passes."""
         deadline = time.monotonic() + SETTLE
-        while not agrees(shown) and time.monotonic() < deadline:
+        while not (agrees(shown) and self.managed(shown)) and time.monotonic() < deadline:
             self.process.stdin.write("look\n")
             self.process.stdin.flush()
             again = self._answer()
@@ -163,6 +184,21 @@ class WineDriver:
             self.plays[:] = []
             shown = again
         return shown
+
+    def managed(self, shown):
+        """Whether the window manager has taken the About box's showing or
+        hiding: Wine moves the front on its own at once, and the manager's
+        focus for the box mapped or unmapped, coming after a later action,
+        would take the front back. Once the manager has set the box's
+        WM_STATE, that focus is ahead of any later input."""
+        if shown.get("about") == self.about_managed or not shown.get("x_about"):
+            self.about_managed = shown.get("about")
+            return True
+        said = self.desktop.run("xprop", "-id", str(shown["x_about"]), "WM_STATE", check=False).stdout
+        if ("window state: Normal" in said) != shown["about"]:
+            return False
+        self.about_managed = shown["about"]
+        return True
 
     def check_ended(self, shown):
         ended = shown.get("ended")
