@@ -144,11 +144,27 @@ bool WorkAreaPlacement::nativeEventFilter(const QByteArray &eventType, void *mes
 #ifdef ZOVRYN_HAVE_XCB
     if (frameExtentsAtom_ != XCB_ATOM_NONE && eventType == "xcb_generic_event_t") {
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        const bool created = window_->testAttribute(Qt::WA_WState_Created);
+        const auto ours = static_cast<xcb_window_t>(created ? window_->winId() : 0);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
             const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
-            if (change->atom == frameExtentsAtom_ && window_->testAttribute(Qt::WA_WState_Created)
-                && change->window == static_cast<xcb_window_t>(window_->winId()))
+            if (created && change->atom == frameExtentsAtom_ && change->window == ours)
                 schedule();
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // Where the window manager has really put the window, real or
+            // synthetic: Qt sends no Move when a device pixel's change rounds
+            // to the same logical place, so a move asked before the last fit
+            // and answered after it would otherwise stand.
+            const auto *configure = static_cast<const xcb_configure_notify_event_t *>(message);
+            if (created && configure->window == ours)
+                schedule();
+            break;
+        }
+        default:
+            break;
         }
     }
 #else

@@ -21,7 +21,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // An X11 window manager announces its frame when it likes, maybe after its
-    // last move or resize of the window: the window is fitted again then.
+    // last move or resize of the window, and answers a move after the last fit
+    // has looked: the window is fitted again then.
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
