@@ -6,7 +6,7 @@ source tree by scripts/random-player --seeds N, after the builds.
 
     random_seeds.py N [FRONT ...]
 
-FRONT is one of qt, web, phone, landscape, webkit, firefox, windows (all by
+FRONT is one of qt, qt-x11, web, phone, landscape, webkit, firefox, windows (all by
 default). The seeds are drawn from the system's randomness and printed, so
 that any run can be played again with scripts/random-player."""
 
@@ -22,9 +22,11 @@ from pathlib import Path
 
 SITE = "build-web/site"
 WEB = ["/usr/bin/python3", "tests/web/random_player.py", SITE]
+QT = ["python3", "tests/ui/random_player.py", "build/tests/ui/drive_zovryn", "build/forms/forms.json"]
 # Each front end's player and the length the test command plays it at.
 FRONTS = {
-    "qt": (["python3", "tests/ui/random_player.py", "build/tests/ui/drive_zovryn", "build/forms/forms.json"], 5000, []),
+    "qt": (QT, 5000, []),
+    "qt-x11": (QT, 2000, ["--x11"]),
     "web": (WEB, 3000, []),
     "phone": (WEB, 2000, ["--phone"]),
     "landscape": (WEB, 2000, ["--landscape"]),

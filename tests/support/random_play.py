@@ -747,9 +747,9 @@ class QtModel(Model):
 
     LIST_KEYS = ["Up", "Down", "Home", "End", "Enter", "Escape", "F4", "Alt+Down"]
     UNPLAYED = {"F10": "the menu bar is walked by the mouse only here", "Alt": "the same as F10",
-                "drag": "offscreen there is no window manager to move a window",
+                "drag": "the driver's presses reach the toolkit, not a window manager that would move a window",
                 "resize": "the battle window and the About box have fixed sizes: a player cannot resize them",
-                "leave": "the driver runs the game offscreen in its own process, with no other application to "
+                "leave": "the driver runs the game in its own process, with no other application to "
                          "switch to and back"}
 
     def menu_state(self):

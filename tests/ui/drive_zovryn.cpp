@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The Qt program's driver for the shared random player (tests/ui/random_player.py):
 // the real battle window and About box in this process, on the platform the
-// environment names (offscreen in the tests), with the program's look and its
+// environment names (offscreen, or X11 under a window manager, which then
+// gives and takes the activation itself), with the program's look and its
 // cues on the sound server the environment names. It reads an action a line
 // on standard input and answers each with the state a line of JSON:
 //
 //   click X Y    a press and release at the screen's X, Y: the pointer moves
-//                there first, and the window under it comes in front first,
-//                as a click-to-focus window manager brings it
+//                there first, and the window under it is asked in front
+//                first, as a click-to-focus window manager brings it
 //   hover X Y    the pointer moves to the screen's X, Y, and nothing is pressed
 //   key NAME     Tab, Shift+Tab, Up, Down, Left, Right, Home, End, Enter, Space,
 //                Escape, F1, F2, Ctrl+X, Alt+Down, F4, Backspace, Delete, or a letter
@@ -16,7 +17,8 @@
 //
 // A state holds what the model compares and the geometry its dice aim at, in
 // screen coordinates; after the game has ended, {"ended": ...} instead. The
-// driver turns the event loop until nothing is pending. It waits at its start,
+// driver turns the event loop until nothing is pending, and until the window
+// manager, if there is one, has answered what it was asked. It waits at its start,
 // for the sound server to take its streams, and for each cue the program
 // started, until that cue's sound has reached the server's sink: a cue counts
 // as started, at the time the program started it, only once it is heard there.
@@ -24,6 +26,7 @@
 #include "battle_window.h"
 #include "cue_player.h"
 #include "sink_listener.h"
+#include "window_manager_fence.h"
 #include "startup.h"
 
 #include <QAbstractItemView>
@@ -140,10 +143,13 @@ public:
             return "no such action: " + QString::fromStdString(line);
         }
         settle();
-        // A window manager gives the activation back to the window that is
-        // left when the one in front goes away.
-        if (window_->isVisible() && !QApplication::activeWindow() && !QApplication::activePopupWidget())
+        if (fence_.active()) {
+            fence_.pass(10'000);
+        } else if (window_->isVisible() && !QApplication::activeWindow() && !QApplication::activePopupWidget()) {
+            // What a window manager does: the activation goes back to the
+            // window that is left when the one in front goes away.
             bringInFront(window_.get());
+        }
         ended_ = !window_->isVisible();
         return {};
     }
@@ -253,9 +259,14 @@ private:
         return cues;
     }
 
-    static void bringInFront(QWidget *top)
+    // Under a window manager, asked of it: whether it agrees shows in the state.
+    void bringInFront(QWidget *top)
     {
         top->activateWindow();
+        if (fence_.active()) {
+            fence_.pass(10'000);
+            return;
+        }
         for (int i = 0; i < 100 && QApplication::activeWindow() != top; ++i)
             settle();
     }
@@ -363,6 +374,7 @@ private:
     std::unique_ptr<Tindex> window_;
     std::unique_ptr<TAboutBox> box_;
     SinkListener sink_; // listening before any window makes a stream
+    WindowManagerFence fence_;
     QElapsedTimer clock_;
     std::vector<std::pair<QString, double>> started_;
     std::vector<QString> heard_; // sounds at the sink not yet matched with a start

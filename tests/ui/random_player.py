@@ -4,8 +4,10 @@
 played by the shared model (tests/support/random_play.py) through
 drive_zovryn (an action a line on its standard input, the state a line on its
 output), offscreen, with the cues on a private sound server, as they start.
+With --x11 the windows are on a private X server under a window manager,
+which gives and takes their activation as a user's desktop does.
 
-    random_player.py DRIVER FORMS.json [ACTIONS [SEED]] [--until N]
+    random_player.py DRIVER FORMS.json [ACTIONS [SEED]] [--until N] [--x11]
 
 Without ACTIONS it plays ZOVRYN_RANDOM_ACTIONS actions, or 5,000. Run from the
 source tree, where the program finds its sounds."""
@@ -31,8 +33,8 @@ SLACK = 0.5
 
 
 class QtDriver:
-    def __init__(self, driver, env):
-        self.command, self.env = [str(driver)], {**env, "QT_QPA_PLATFORM": "offscreen"}
+    def __init__(self, driver, env, platform):
+        self.command, self.env = [str(driver)], {**env, "QT_QPA_PLATFORM": platform}
         self.durations = random_play.cue_durations(Path("sounds"), CUE_FILES)
         self._launch()
 
@@ -122,17 +124,20 @@ def main():
     parser.add_argument("actions", nargs="?", type=int, default=int(os.environ.get("ZOVRYN_RANDOM_ACTIONS", ACTIONS)))
     parser.add_argument("seed", nargs="?", type=int, default=SEED)
     parser.add_argument("--until", type=int, help="stop after this many actions")
+    parser.add_argument("--x11", action="store_true", help="on X11 under a window manager, not offscreen")
     args = parser.parse_args()
     forms = json.loads(Path(args.forms).read_text(encoding="utf-8"))
     random_play.configure(forms)
     form_of = {f["name"]: f for f in forms}
     def run(stack):
-        sound = stack.enter_context(contextlib.closing(Desktop(display=False)))
-        driver = stack.enter_context(contextlib.closing(QtDriver(Path(args.driver).resolve(), sound.env)))
+        desktop = stack.enter_context(contextlib.closing(Desktop(display=args.x11)))
+        driver = stack.enter_context(contextlib.closing(
+            QtDriver(Path(args.driver).resolve(), desktop.env, "xcb" if args.x11 else "offscreen")))
         model = random_play.QtModel()
         dice = random_play.Dice(args.seed, lambda m: targets(form_of, m))
         clock = random_play.CueClock(driver.durations, slack=SLACK)
-        replay = random_play.replay_command([args.driver, args.forms, args.actions, args.seed])
+        replay = random_play.replay_command([args.driver, args.forms, args.actions, args.seed,
+                                             *(["--x11"] if args.x11 else [])])
         random_play.play(driver, model, dice, args.actions, args.seed, replay, clock=clock, long_run=LONG_RUN,
                          until=args.until)
         print(f"random player: {clock.started} cues started")
