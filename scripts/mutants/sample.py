@@ -114,6 +114,8 @@ class Worker:
             subprocess.run(["git", "worktree", "add", "--detach", "--force", str(self.tree), "HEAD"], cwd=ROOT,
                            check=True, capture_output=True)
         subprocess.run(["git", "checkout", "--force", "HEAD", "--", "."], cwd=self.tree, check=True)
+        # The tests' own npm packages, in this checkout too.
+        subprocess.run(["sh", "scripts/setup"], cwd=self.tree, check=True, capture_output=True)
         built = self.run("--no-tests", limit=3600)
         if built[0] != 0:
             raise RuntimeError(f"{self.tree}: the unmutated tree does not build: {built[1][-2000:]}")
