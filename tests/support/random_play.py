@@ -1272,6 +1272,10 @@ class Map:
         """How many actions each state is from a transition not yet played."""
         self.steps = {}
         unplayed = self.transitions - self.played
+        # A kind of action never played yet is aimed at first: a run of
+        # EVERY_KIND actions plays each, whatever its seed.
+        kinds = {k for _, k, _ in self.played}
+        unplayed = {t for t in unplayed if t[1] not in kinds} or unplayed
         edge = list({s for t in unplayed for s, a in self.where[t] if (s, a) not in self.blocked})
         for state in edge:
             self.steps[state] = 0
