@@ -6,10 +6,12 @@ included; then killed, survived and timed out, by folder, with a 95 % interval
 on the score. Run by scripts/mutation-sample from the source tree, after the
 setup; each worker has a clean checkout of the committed tree of its own.
 
-    sample.py [--count N] [--seed S] [--workers STAGE=K ...] [--report]
+    sample.py [--count N] [--seed S] [--workers STAGE=K ...] [--report | --again]
 
 Results go to build-mutants/results.jsonl, one line a mutant, so that a run
-stopped part way goes on where it was; --report only reports them."""
+stopped part way goes on where it was; --report only reports them, and
+--again tests the survivors once more, at the tree's newest commit. A
+survivor shown equivalent is listed, with why, in equivalent.tsv here."""
 
 import argparse
 import collections
@@ -32,6 +34,7 @@ import rules  # noqa: E402
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "build-mutants"
 RESULTS = OUT / "results.jsonl"
+EQUIVALENT = Path(__file__).resolve().parent / "equivalent.tsv"
 # Each folder's files, and the stage of the test command that covers them.
 FOLDERS = {"duel": "linux", "ui": "linux", "forms/form_compiler": "linux", "win32": "windows", "web/page": "web"}
 SOURCES = (".cpp", ".h", ".py", ".js")
@@ -113,7 +116,10 @@ class Worker:
         if not self.tree.exists():
             subprocess.run(["git", "worktree", "add", "--detach", "--force", str(self.tree), "HEAD"], cwd=ROOT,
                            check=True, capture_output=True)
-        subprocess.run(["git", "checkout", "--force", "HEAD", "--", "."], cwd=self.tree, check=True)
+        head = subprocess.run(["git", "rev-parse", "HEAD"], cwd=ROOT, check=True, capture_output=True,
+                              text=True).stdout.strip()
+        subprocess.run(["git", "checkout", "--force", "--detach", head], cwd=self.tree, check=True,
+                       capture_output=True)
         # The tests' own npm packages, in this checkout too.
         subprocess.run(["sh", "scripts/setup"], cwd=self.tree, check=True, capture_output=True)
         built = self.run("--no-tests", limit=3600)
@@ -178,12 +184,20 @@ class Worker:
 
 
 def load():
+    """Each mutant's newest result, with the status it had first."""
     done = {}
     if RESULTS.exists():
         for line in RESULTS.read_text(encoding="utf-8").splitlines():
             if line.strip():
                 record = json.loads(line)
+                record["first"] = done.get(record["id"], record).get("first", record["status"])
                 done[record["id"]] = record
+    if EQUIVALENT.exists():
+        for line in EQUIVALENT.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                mutant, _, why = line.split("\t", 2)
+                if done.get(mutant, {}).get("status") == "survived":
+                    done[mutant]["equivalent"] = why
     return done
 
 
@@ -222,12 +236,16 @@ def report(sample, done, count):
         score = f"{100 * detected / scored:5.1f}%" if scored else "    -"
         print(f"{folder:22} {c['killed']:6} {c['timed out']:7} {c['survived']:8} {c['equivalent']:5} {score:>6}  "
               f"{100 * low:.1f}-{100 * high:.1f} %")
-    print("survivors:")
-    for m, r in survivors:
+    print("survivors when first tested, and what became of them:")
+    for m in tested:
+        r = done[m["id"]]
+        if r["first"] != "survived":
+            continue
         text = (ROOT / m["file"]).read_text(encoding="utf-8")
         before, after = diff_line(text, m)
-        note = f"  [equivalent: {r['equivalent']}]" if r.get("equivalent") else ""
-        print(f"  {m['id']} {m['file']}:{m['start'][0] + 1} {m['rule']}: {before!r} -> {after!r}{note}")
+        now = (f"equivalent: {r['equivalent']}" if r.get("equivalent") else
+               f"now {r['status']}" + (f" by {', '.join(r.get('by', []))}" if r.get("by") else ""))
+        print(f"  {m['id']} {m['file']}:{m['start'][0] + 1} {m['rule']}: {before!r} -> {after!r}\n      {now}")
 
 
 def main():
@@ -236,6 +254,7 @@ def main():
     parser.add_argument("--seed", type=int, default=20270103)
     parser.add_argument("--workers", nargs="*", default=[], help="STAGE=K: K checkouts for that stage")
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--again", action="store_true", help="the survivors tested once more")
     args = parser.parse_args()
     OUT.mkdir(exist_ok=True)
     everything = generate()
@@ -260,10 +279,11 @@ def main():
         if valid >= args.count:
             break
         valid += 1
-        if not r:
+        if not r if not args.again else r["status"] == "survived" and not r.get("equivalent"):
             queues[FOLDERS[folder_of(m["file"])]].append(m)
     # Mutants set aside as not building are replaced by the next ones drawn.
-    spare = [m for m in sample[sample.index(m) + 1:] if m["id"] not in done] if valid >= args.count else []
+    spare = [m for m in sample[sample.index(m) + 1:] if m["id"] not in done] \
+        if valid >= args.count and not args.again else []
 
     def work(stage, number, jobs):
         worker = Worker(stage, number, jobs)

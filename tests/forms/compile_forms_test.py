@@ -101,6 +101,9 @@ BROKEN = [
     ("a widget no front end draws", 'class="QLineEdit"', 'class="QSlider"', "field: is a QSlider"),
     ("a tab stop that is no control", "<tabstop>pane</tabstop>", "<tabstop>nothing</tabstop>",
      "nothing: is a tab stop but not a control"),
+    ("a window that stays on top", "<property name=\"windowTitle\">",
+     '<property name="windowFlags"><set>Qt::WindowStaysOnTopHint</set></property><property name="windowTitle">',
+     "small, property windowFlags"),
 ]
 
 
@@ -158,6 +161,12 @@ class CompileForms(unittest.TestCase):
                 with self.assertRaises(designer.FormError) as refused:
                     reader.read_form(self.write(FIXTURE.replace(old, new, 1)))
                 self.assertIn(f"small.ui: {says}", str(refused.exception))
+
+    def test_every_key_a_front_end_knows_is_taken_to_the_ends_of_its_range(self):
+        for key in ("F1", "F12", "A", "Z"):
+            with self.subTest(key):
+                form = reader.read_form(self.write(FIXTURE.replace("Ctrl+X", f"Ctrl+{key}", 1)))
+                self.assertIn(key, repr(form))
 
     def test_the_command_line_says_what_the_reader_refused(self):
         what, old, new, says = BROKEN[0]
