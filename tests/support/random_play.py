@@ -1403,6 +1403,13 @@ def guided(model, dice, ways):
                 if not action["at"]:
                     unreached.append(aim(way))
                     continue
+                if action["kind"] == "drag":
+                    # The way's drag was drawn where the box was then: it goes
+                    # as far as there is room for from where the box is now.
+                    action["by"] = model.drag_room(action["at"], action["by"])
+                    if action["by"] == (0, 0):
+                        unreached.append(aim(way))
+                        continue
             elif action["kind"] == "key" and action["key"] not in model.keys_now(dice.keys):
                 continue
             if unreached:
