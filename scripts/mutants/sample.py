@@ -35,14 +35,22 @@ ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "build-mutants"
 RESULTS = OUT / "results.jsonl"
 EQUIVALENT = Path(__file__).resolve().parent / "equivalent.tsv"
-# Each folder's files, and the stage of the test command that covers them.
-FOLDERS = {"duel": "linux", "ui": "linux", "forms/form_compiler": "linux", "win32": "windows", "web/page": "web"}
+# Each folder's files, and the stages of the test command that cover them.
+FOLDERS = {"duel": "linux", "ui": "linux", "forms/form_compiler": "windows web linux", "win32": "windows",
+           "web/page": "web"}
+# The form compiler's emitters are each one front end's, and its own test's.
+EMITTERS = {"forms/form_compiler/qt.py": "linux", "forms/form_compiler/web.py": "web linux",
+            "forms/form_compiler/win32.py": "windows linux"}
 SOURCES = (".cpp", ".h", ".py", ".js")
-DEFAULT_WORKERS = {"linux": 2, "windows": 1, "web": 2}
+DEFAULT_WORKERS = {"linux": 2, "windows": 1, "web": 2, "web linux": 1, "windows linux": 1, "windows web linux": 1}
 
 
 def folder_of(name):
     return next(f for f in FOLDERS if name.startswith(f + "/"))
+
+
+def stages_of(name):
+    return EMITTERS.get(name) or FOLDERS[folder_of(name)]
 
 
 def generate():
@@ -109,7 +117,8 @@ class Worker:
 
     def __init__(self, stage, number, jobs):
         self.stage, self.jobs = stage, jobs
-        self.tree = OUT / f"{stage}-{number}"
+        self.tree = OUT / f"{stage.replace(' ', '+')}-{number}"
+        self.windows = "windows" in stage.split()
         self.limit = None
 
     def prepare(self):
@@ -125,7 +134,7 @@ class Worker:
         built = self.run("--no-tests", limit=3600)
         if built[0] != 0:
             raise RuntimeError(f"{self.tree}: the unmutated tree does not build: {built[1][-2000:]}")
-        if self.stage == "windows":
+        if self.windows:
             subprocess.run(["sh", "scripts/wine-prefix", str(self.tree / "build-windows/wine-prefix")],
                            cwd=self.tree, check=True, capture_output=True)
         began = time.monotonic()
@@ -137,7 +146,7 @@ class Worker:
 
     def run(self, flag, limit):
         env = dict(os.environ, ZOVRYN_STAGES=self.stage, ZOVRYN_JOBS=str(self.jobs))
-        if self.stage == "windows":
+        if self.windows:
             env["WINEPREFIX"] = str(self.tree / "build-windows/wine-prefix")
         command = ["sh", "scripts/stages", flag] + (["--stop-on-failure"] if flag == "--no-build" else [])
         process = subprocess.Popen(command, cwd=self.tree, env=env, stdout=subprocess.PIPE,
@@ -148,7 +157,7 @@ class Worker:
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             out, _ = process.communicate()
-            if self.stage == "windows":
+            if self.windows:
                 subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
             return None, out
 
@@ -280,7 +289,7 @@ def main():
             break
         valid += 1
         if not r if not args.again else r["status"] == "survived" and not r.get("equivalent"):
-            queues[FOLDERS[folder_of(m["file"])]].append(m)
+            queues[stages_of(m["file"])].append(m)
     # Mutants set aside as not building are replaced by the next ones drawn.
     spare = [m for m in sample[sample.index(m) + 1:] if m["id"] not in done] \
         if valid >= args.count and not args.again else []
@@ -300,7 +309,7 @@ def main():
                 with open(RESULTS, "a", encoding="utf-8") as out:
                     out.write(json.dumps(record, ensure_ascii=False) + "\n")
                 if result["status"] == "invalid":
-                    refill = next((s for s in spare if FOLDERS[folder_of(s["file"])] == stage), None)
+                    refill = next((s for s in spare if stages_of(s["file"]) == stage), None)
                     if refill:
                         spare.remove(refill)
                         queues[stage].append(refill)
