@@ -693,11 +693,69 @@ void checkApplication(Battle &battle, Game &game)
     std::printf("ok: the taskbar button's close ends the game with 0\n");
 }
 
+// The rightmost column of a label's pixels on the screen that is not its
+// background (its commonest colour), from its left edge; -1 for none.
+int inkRight(HDC screen, HWND label, int width)
+{
+    RECT r;
+    GetWindowRect(label, &r);
+    const int height = r.bottom - r.top;
+    std::map<COLORREF, int> colours;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ++colours[GetPixel(screen, r.left + x, r.top + y)];
+    COLORREF background = colours.begin()->first;
+    for (const auto &[colour, count] : colours)
+        if (count > colours[background])
+            background = colour;
+    for (int x = width - 1; x >= 0; --x)
+        for (int y = 0; y < height; ++y)
+            if (GetPixel(screen, r.left + x, r.top + y) != background)
+                return x;
+    return -1;
+}
+
+// Every label's text is drawn whole at the width the program gave it: made
+// wider, the label shows no more of it.
+void checkLabelsWhole(const Battle &battle)
+{
+    HDC screen = GetDC(nullptr);
+    int labels = 0;
+    for (std::size_t i = 0; i < form::index.control_count; ++i) {
+        const form::Control &c = form::index.controls[i];
+        HWND label = battle.control(c.name);
+        if (c.kind != form::Kind::label || !label || GetWindowTextLengthW(label) == 0)
+            continue;
+        RECT r;
+        GetWindowRect(label, &r);
+        const int width = r.right - r.left, height = r.bottom - r.top, wider = width + 64;
+        // On top of its neighbours, widened and not, then back in its place among them.
+        HWND above = GetWindow(label, GW_HWNDPREV);
+        const auto drawnAt = [&](int w, HWND after) {
+            SetWindowPos(label, after, 0, 0, w, height, SWP_NOMOVE | SWP_NOACTIVATE);
+            RedrawWindow(battle.main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            GdiFlush();
+            return inkRight(screen, label, w);
+        };
+        const int whole = drawnAt(wider, HWND_TOP), own = drawnAt(width, HWND_TOP);
+        drawnAt(width, above ? above : HWND_TOP);
+        check(own >= 0, std::string("the label ") + c.name + " shows no text");
+        check(whole == own, std::string("the label ") + c.name + "'s text is cut: its ink ends at " +
+                                std::to_string(own) + " px of " + std::to_string(width) + ", wider at " +
+                                std::to_string(whole));
+        ++labels;
+    }
+    ReleaseDC(nullptr, screen);
+    check(labels > 0, "no label with text");
+    std::printf("ok: %d labels draw their text whole\n", labels);
+}
+
 void starts(Game &game)
 {
     Battle battle(game);
     std::printf("ok: the window is up\n");
     checkPlacement(battle);
+    checkLabelsWhole(battle);
     checkApplication(battle, game);
 }
 
