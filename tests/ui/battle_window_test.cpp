@@ -37,6 +37,7 @@ private slots:
     void wholeDuelsPlayedByMouseAndKeyboard();
     void focusStartsInHealthUserTextAndTabFollowsTheForm();
     void fieldsAreReadOnlyButCopyable();
+    void aLineTooLongForItsFieldShowsItsBeginning();
     void selectorsOfferOnlyTheirItems();
     void menuShortcutsWorkFromAnEditBox();
     void ctrlXInAnEditBoxExitsInsteadOfCutting();
@@ -167,6 +168,21 @@ void BattleWindowTest::fieldsAreReadOnlyButCopyable()
     QTest::keyClick(health, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(health, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("100"));
+}
+
+void BattleWindowTest::aLineTooLongForItsFieldShowsItsBeginning()
+{
+    auto *log = control<QLineEdit>("user_log");
+    QString line = QStringLiteral("Ви забули вибрати, куди бити і що захищати. ");
+    while (log->fontMetrics().horizontalAdvance(line) < 2 * log->width())
+        line += line;
+    window->set_field_text(duel::Field::user_log, line.toStdString());
+    QCOMPARE(log->text(), line);
+    log->grab(); // laid out as it is painted
+    // Drawn from its first character: the cursor stands where the text laid
+    // out from its start puts it, not scrolled to the line's end.
+    const int cursorX = log->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    QVERIFY(cursorX + 1 >= log->fontMetrics().horizontalAdvance(line.left(log->cursorPosition())));
 }
 
 void BattleWindowTest::selectorsOfferOnlyTheirItems()
