@@ -466,6 +466,21 @@ class Geometry(BrowserTest):
                 if width == 1280:
                     page.screenshot("web-labels.png")
 
+    def test_every_panel_draws_its_etched_frame(self):
+        self.page.engine.viewport(1280, 800)
+        page = self.start()
+        page.keys(Keys.F1)
+        page.wait(lambda: page.shown("AboutBox"), what="the About box")
+        panels = [c["name"] for form in forms().values() for c in form["controls"] if c["kind"] == "panel"]
+        self.assertTrue(panels)
+        for name in panels:
+            with self.subTest(name):
+                width, top, bottom = page.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
+                                             " return [s.borderTopWidth, s.borderTopColor, s.borderBottomColor]",
+                                             name)
+                self.assertEqual(width, "1px")
+                self.assertNotEqual(top, bottom, "lit above, shaded below")
+
     def test_a_desktops_window_resized_takes_the_touch_layout_and_gives_it_back(self):
         # The form's own places at its width, the touch layout when it is too
         # narrow to read, and the form's places again, with nothing lost.
