@@ -88,6 +88,16 @@ QJsonArray rectOf(const QWidget *w, QRect local)
 
 QJsonArray rectOf(const QWidget *w) { return rectOf(w, w->rect()); }
 
+// Where a window lies on the screen with its frame. On X11, Qt's frame of a
+// dialog shown again can hold margins it read before the window manager
+// framed it, which leave the frame smaller than the window inside: then the
+// window itself, which Qt keeps where the server has it.
+QRect onScreen(const QWidget *top)
+{
+    const QRect frame = top->frameGeometry();
+    return frame.contains(top->geometry()) ? frame : top->geometry();
+}
+
 class Driver {
 public:
     Driver()
@@ -295,7 +305,7 @@ private:
                                                                      : window_.get();
         QWidget *back = front == box_.get() ? static_cast<QWidget *>(window_.get()) : box_.get();
         for (QWidget *w : {front, back})
-            if (w->isVisible() && w->frameGeometry().contains(at))
+            if (w->isVisible() && onScreen(w).contains(at))
                 return w;
         return nullptr;
     }
@@ -353,11 +363,13 @@ private:
             // Named by the menu's place on the bar: a player learns each menu's layout.
             g["entries_" + QString::number(bar->actions().indexOf(bar->activeAction()))] = entries;
         }
-        g["battle"] = QJsonArray{window_->frameGeometry().x(), window_->frameGeometry().y(),
-                                 window_->frameGeometry().width(), window_->frameGeometry().height()};
+        const auto frame = [](const QWidget *top) {
+            const QRect r = onScreen(top);
+            return QJsonArray{r.x(), r.y(), r.width(), r.height()};
+        };
+        g["battle"] = frame(window_.get());
         if (box_->isVisible())
-            g["about_box"] = QJsonArray{box_->frameGeometry().x(), box_->frameGeometry().y(),
-                                        box_->frameGeometry().width(), box_->frameGeometry().height()};
+            g["about_box"] = frame(box_.get());
         if (open) {
             QAbstractItemView *list = open->view();
             g["list"] = rectOf(list->window());
