@@ -101,6 +101,12 @@ BROKEN = [
     ("a widget no front end draws", 'class="QLineEdit"', 'class="QSlider"', "field: is a QSlider"),
     ("a tab stop that is no control", "<tabstop>pane</tabstop>", "<tabstop>nothing</tabstop>",
      "nothing: is a tab stop but not a control"),
+    ("an inactive colour not the active one", "<!--field-->",
+     '<property name="palette"><palette>' + "".join(
+         f'<{group}><colorrole role="Base"><brush brushstyle="SolidPattern"><color alpha="255"><red>{red}</red>'
+         f'<green>2</green><blue>3</blue></color></brush></colorrole></{group}>'
+         for group, red in (("active", 1), ("inactive", 9))) + "</palette></property>",
+     "field, property palette: inactive Base differs from active"),
     ("a window that stays on top", "<property name=\"windowTitle\">",
      '<property name="windowFlags"><set>Qt::WindowStaysOnTopHint</set></property><property name="windowTitle">',
      "small, property windowFlags"),

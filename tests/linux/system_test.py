@@ -381,7 +381,7 @@ class WaylandSession(unittest.TestCase):
     def test_through_xwayland_unless_the_user_chose_a_platform(self):
         desktop = self.session(xwayland=True)
         for env, args, native in [({}, (), False), ({"QT_QPA_PLATFORM": "wayland"}, (), True),
-                                  ({}, ("-platform", "wayland"), True)]:
+                                  ({}, ("-platform", "wayland"), True), ({}, ("-style", "Fusion"), False)]:
             with self.subTest(env=env, args=args):
                 game, said = self.start(desktop, env, args)
                 if native:

@@ -466,13 +466,15 @@ class Geometry(BrowserTest):
                 if width == 1280:
                     page.screenshot("web-labels.png")
 
-    def test_every_panel_draws_its_etched_frame(self):
+    def test_every_panel_and_group_box_draws_its_frame(self):
         self.page.engine.viewport(1280, 800)
         page = self.start()
         page.keys(Keys.F1)
         page.wait(lambda: page.shown("AboutBox"), what="the About box")
-        panels = [c["name"] for form in forms().values() for c in form["controls"] if c["kind"] == "panel"]
-        self.assertTrue(panels)
+        controls = [c for form in forms().values() for c in form["controls"]]
+        panels = [c["name"] for c in controls if c["kind"] == "panel"]
+        groups = [c["name"] for c in controls if c["kind"] == "group_box"]
+        self.assertTrue(panels and groups)
         for name in panels:
             with self.subTest(name):
                 width, top, bottom = page.js("const s = getComputedStyle(document.getElementById(arguments[0]));"
@@ -480,6 +482,13 @@ class Geometry(BrowserTest):
                                              name)
                 self.assertEqual(width, "1px")
                 self.assertNotEqual(top, bottom, "lit above, shaded below")
+        for name in groups:
+            with self.subTest(name):
+                # The caption stands on the window's face, over the frame's line behind it.
+                caption, face = page.js("const e = document.getElementById(arguments[0]);"
+                                        " return [getComputedStyle(e.querySelector('span')).backgroundColor,"
+                                        " getComputedStyle(e.closest('.client')).backgroundColor]", name)
+                self.assertEqual(caption, face)
 
     def test_a_desktops_window_resized_takes_the_touch_layout_and_gives_it_back(self):
         # The form's own places at its width, the touch layout when it is too
