@@ -30,6 +30,7 @@ def tone(seconds, rate, channels):
 
 FILES = {
     "stereo-48k.wav": wav(tone(0.2, 48000, 2), rate=48000, channels=2),
+    "eight-channels.wav": wav(tone(0.01, 44100, 8), channels=8),
     "empty.wav": b"",
     "not-a-sound.wav": b"This is a text file that merely ends in .wav\n" * 4,
     "truncated-header.wav": wav(tone(0.1, 44100, 1))[:30],

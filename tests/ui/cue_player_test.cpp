@@ -56,6 +56,8 @@ void SoundCueTest::opensAnyWavTheDecoderReads()
     QCOMPARE(cue.sampleRate(), 48000);
     QCOMPARE(cue.channels(), 2);
     QCOMPARE(cue.frames(), 9600);
+    cue.open(QStringLiteral("eight-channels.wav"), {QStringLiteral(TEST_DATA_DIR)});
+    QCOMPARE(cue.channels(), 8); // as many as a sound may have
 
     // A header that promises more than the file holds keeps what is there.
     cue.open(QStringLiteral("data-past-the-end.wav"), {QStringLiteral(TEST_DATA_DIR)});
