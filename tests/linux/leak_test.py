@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The real program started, played and closed under valgrind's memory checker:
-no invalid memory access anywhere in the process, and no block definitely lost
-from our own code.
+"""The real program started, played, left by its sound server and found again,
+and closed, under valgrind's memory checker: no invalid memory access anywhere
+in the process, and no block definitely lost from our own code.
 
 Usage: leak_test.py GAME_BINARY SOURCE_DIR RESULTS_DIR"""
 
@@ -36,6 +36,12 @@ try:
     desktop.key("shift+Tab", "space")  # from its first control back to OK, which closes it
     wait_for(lambda: not desktop.windows("^About$") and desktop.active_window() == main, timeout=60,
              what="the About box to close")
+    # The sound server goes away and comes back: the game lets its lost
+    # connection go when it connects again.
+    desktop.stop_sound_server()
+    wait_for(lambda: "Zovryn" not in desktop.sound_clients(), timeout=60, what="the server gone")
+    desktop.start_sound_server()
+    wait_for(lambda: "Zovryn" in desktop.sound_clients(), timeout=120, what="the game connected again")
     desktop.key("space", "ctrl+x")
     _, err = process.communicate(timeout=180)
 finally:
