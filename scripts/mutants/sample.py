@@ -288,7 +288,7 @@ def main():
         if valid >= args.count:
             break
         valid += 1
-        if not r if not args.again else r["status"] == "survived" and not r.get("equivalent"):
+        if not r if not args.again else r and r["status"] == "survived" and not r.get("equivalent"):
             queues[stages_of(m["file"])].append(m)
     # Mutants set aside as not building are replaced by the next ones drawn.
     spare = [m for m in sample[sample.index(m) + 1:] if m["id"] not in done] \
