@@ -264,6 +264,8 @@ def main():
     parser.add_argument("--workers", nargs="*", default=[], help="STAGE=K: K checkouts for that stage")
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--again", action="store_true", help="the survivors tested once more")
+    parser.add_argument("--stage", help="with --again: this stage alone, for a quicker look (a survivor there "
+                                        "may still be caught by the other stages)")
     args = parser.parse_args()
     OUT.mkdir(exist_ok=True)
     everything = generate()
@@ -290,6 +292,13 @@ def main():
         valid += 1
         if not r if not args.again else r and r["status"] == "survived" and not r.get("equivalent"):
             queues[stages_of(m["file"])].append(m)
+    if args.again:
+        # The survivors the report lists, whatever stage was behind when they were drawn.
+        queues.clear()
+        tested = [m for m in sample if m["id"] in done and done[m["id"]]["status"] != "invalid"][:args.count]
+        for m in tested:
+            if done[m["id"]]["status"] == "survived" and not done[m["id"]].get("equivalent"):
+                queues[args.stage or stages_of(m["file"])].append(m)
     # Mutants set aside as not building are replaced by the next ones drawn.
     spare = [m for m in sample[sample.index(m) + 1:] if m["id"] not in done] \
         if valid >= args.count and not args.again else []
