@@ -750,12 +750,76 @@ void checkLabelsWhole(const Battle &battle)
     std::printf("ok: %d labels draw their text whole\n", labels);
 }
 
+HWND droppedList(Game &game);
+
+// A part of a window as it is on the screen now, by colour: how many pixels
+// of each. (The screen's, as another process's window shows there.)
+std::map<COLORREF, int> colours(HWND window, RECT part)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&part), 2);
+    HDC screen = GetDC(nullptr);
+    std::map<COLORREF, int> counts;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            ++counts[GetPixel(screen, x, y)];
+    ReleaseDC(nullptr, screen);
+    return counts;
+}
+
+COLORREF commonest(const std::map<COLORREF, int> &colours)
+{
+    auto most = colours.begin();
+    for (auto c = colours.begin(); c != colours.end(); ++c)
+        if (c->second > most->second)
+            most = c;
+    return most->first;
+}
+
+// A selector's zone, the first too, is lit when chosen: on its face while it
+// has the focus, and in its dropped list, its text drawn on the highlight
+// alone: no more pixels of the highlight's text colour than the same item
+// shows of the text colour once another is lit.
+void checkSelectorLit(Battle &battle, Game &game)
+{
+    HWND udar = battle.control("udar");
+    battle.choose("udar", 0);
+    battle.expectFocus("udar");
+    // The face left of the button, inside the border (GetComboBoxInfo would
+    // hand the other process a pointer of ours).
+    RECT face{};
+    GetClientRect(udar, &face);
+    InflateRect(&face, -3, -3);
+    face.right -= GetSystemMetrics(SM_CXVSCROLL);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    check(commonest(colours(udar, face)) == highlight, "a focused selector's first zone is not lit");
+    key(VK_F4);
+    check(waitFor([&] { return ask(udar, CB_GETDROPPEDSTATE) != 0 && droppedList(game); }), "udar's list did not drop");
+    HWND list = droppedList(game);
+    RECT first{};
+    ask(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    std::map<COLORREF, int> lit = colours(list, first);
+    key(VK_DOWN);
+    check(waitFor([&] { return ask(udar, CB_GETCURSEL) == 1; }), "udar's list did not light its second zone");
+    std::map<COLORREF, int> unlit = colours(list, first);
+    key(VK_ESCAPE);
+    check(waitFor([&] { return ask(udar, CB_GETDROPPEDSTATE) == 0; }), "udar's list did not close");
+    const int shown = lit[GetSysColor(COLOR_HIGHLIGHTTEXT)], unlitText = unlit[GetSysColor(COLOR_WINDOWTEXT)];
+    check(commonest(lit) == highlight, "the lit first zone of a dropped list is not on the highlight");
+    check(shown > 0 && shown <= unlitText, "a lit zone shows " + std::to_string(shown) +
+                                               " px of the highlight's text colour, the same unlit " +
+                                               std::to_string(unlitText) + " px of the text colour");
+    std::printf("ok: a selector's first zone is lit on its face and in its list, its text on the highlight\n");
+}
+
 void starts(Game &game)
 {
     Battle battle(game);
     std::printf("ok: the window is up\n");
     checkPlacement(battle);
     checkLabelsWhole(battle);
+    checkSelectorLit(battle, game);
     checkApplication(battle, game);
 }
 
