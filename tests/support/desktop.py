@@ -3,6 +3,7 @@
 session bus, and a PulseAudio daemon whose only sink is a null sink, so nothing
 the tests do reaches the machine's own screen or speakers."""
 
+import ctypes
 import os
 import re
 import shutil
@@ -22,6 +23,20 @@ def wait_for(predicate, timeout=10.0, step=0.05, what="condition"):
             return value
         time.sleep(step)
     raise TimeoutError(f"timed out waiting for {what}")
+
+
+def _xlib():
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                               ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+    x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
 
 
 class PropertyWatch:
@@ -265,6 +280,24 @@ class Desktop:
         Path(path).parent.mkdir(parents=True, exist_ok=True)
         args = ["import", "-window", str(window), str(path)]
         self.run(*args)
+
+    def pointer_grabbed(self):
+        """Whether a client holds the X server's pointer, as a window manager
+        does through a move: our own grab is refused then. (Taken and let go at
+        once otherwise.)"""
+        x = _xlib()
+        display = x.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.env['DISPLAY']}")
+        try:
+            # GrabModeAsync for both, no confinement or cursor, CurrentTime.
+            status = x.XGrabPointer(display, x.XDefaultRootWindow(display), False, 0, 1, 1, 0, 0, 0)
+            if status == 0:
+                x.XUngrabPointer(display, 0)
+            x.XSync(display, False)
+            return status == 1  # AlreadyGrabbed
+        finally:
+            x.XCloseDisplay(display)
 
     def active_window(self):
         out = self.run("xdotool", "getactivewindow", check=False).stdout.strip()

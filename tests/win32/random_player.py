@@ -31,13 +31,15 @@ SETTLE = 15  # seconds for the window manager to answer
 
 OPENED = re.compile(r'MCI_Open lpstrElementName=L"(?:.*\\)?([^"\\]+)"')
 DEVICE = re.compile(r"MCI_Open wDevID=([0-9a-fA-F]+) ")
+# Wine asking the window manager to move a window by the mouse (not its end).
+MOVE = re.compile(r":trace:cursor:move_resize_window hwnd \S+, pos \(-?\d+,-?\d+\), dir 8, button [1-9]")
 PLAY = re.compile(r"^(\d+\.\d+):[0-9a-f]+:trace:mci:mciSendCommandW \(([0-9a-fA-F]+), MCI_PLAY,")
 
 
 class WineDriver:
     def __init__(self, build, source, desktop):
         self.desktop = desktop
-        self.env = dict(desktop.env, WINEDEBUG="+timestamp,+mci")
+        self.env = dict(desktop.env, WINEDEBUG="+timestamp,+mci,+cursor")
         self.command = ["wine", str(build / "tests/win32/drive_zovryn.exe"), "play",
                         windows_path(build / "win32/zovryn.exe"), windows_path(source)]
         self.cue_of_file = {file.lower(): cue for cue, file in CUE_FILES.items()}
@@ -51,6 +53,7 @@ class WineDriver:
         self.plays, self.marks = [], threading.Semaphore(0)
         self.about_managed = False  # whether the box was shown when the window manager last agreed
         self.errors = []
+        self.moves = 0
         threading.Thread(target=self._read_errors, args=(self.process, self.marks), daemon=True).start()
 
     def restart(self):
@@ -64,9 +67,13 @@ class WineDriver:
             if line.startswith("zovryn-driver: state"):
                 marks.release()
                 continue
+            if MOVE.search(line):
+                self.moves += 1
+                continue
             if ":trace:mci:" not in line:
-                self.errors.append(line)
-                del self.errors[:-20]
+                if ":trace:" not in line:
+                    self.errors.append(line)
+                    del self.errors[:-20]
                 continue
             if m := OPENED.search(line):
                 self.opening = self.cue_of_file.get(m.group(1).lower())
@@ -141,13 +148,32 @@ class WineDriver:
             line = random_play.action_line(action)
         self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
+        moves = self.moves
         state = self._answer()
         if "ended" not in state:
             if not self.marks.acquire(timeout=LIMIT):
                 raise random_play.Mismatch("the driver's mark never came on its standard error")
             state["cues"], self.plays[:] = list(self.plays), []
+            if self.moves > moves and action["kind"] != "drag":
+                self._end_move()
             state = self._x_fence(state)
         return state
+
+    def _end_move(self):
+        """Wine hands a press on a caption of an active window to the window
+        manager as a move, and the manager holds the X server's pointer until
+        the button comes up there. The driver's press never reached the X server, so neither does
+        its release: it is given there once the manager has taken the move.
+        Left held, the pointer stays where it was while Wine's moves on, and a
+        list dropped under Wine's pointer is never entered."""
+        deadline = time.monotonic() + SETTLE
+        while not self.desktop.pointer_grabbed():
+            if time.monotonic() > deadline:
+                raise random_play.Mismatch("the window manager never took the move Wine asked for")
+        self.desktop.run("xdotool", "click", "1")
+        while self.desktop.pointer_grabbed():
+            if time.monotonic() > deadline:
+                raise random_play.Mismatch("the window manager's move did not end at the button's release")
 
     def _x_fence(self, state):
         """The state once the game has also taken what the X server sent it for
