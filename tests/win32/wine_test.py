@@ -143,6 +143,7 @@ class StartUp(WindowsProgramTest):
         self.assertEqual(self.desktop.windows("^zovryn$"), [])
         self.desktop.wait_painted(main)
         self.desktop.screenshot(results / "wine-battle-window.png", main)
+        self.assertProgramIcon(main)
         # An X window manager gives an owned window the focus only when the user
         # asks for it: a click, as a user would.
         self.desktop.run("xdotool", "mousemove", "--window", str(main), "60", "60", "click", "1")
@@ -151,8 +152,36 @@ class StartUp(WindowsProgramTest):
         self.assertEqual(sorted(self.managed_windows()), ["About", "Зоврин"])
         self.desktop.wait_painted(about)
         self.desktop.screenshot(results / "wine-about-box.png", about)
+        self.assertProgramIcon(about)
         self.desktop.key("ctrl+x")
         self.assertEqual(game.wait(30), 0)
+
+    def assertProgramIcon(self, window):
+        """The window manager shows the program's own icon on the window's
+        title bar: each image Wine hands it is one of the icon file's, pixel for
+        pixel where they are opaque (Wine's own icon, were the window's unset)."""
+        said = self.desktop.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
+                                "_NET_WM_ICON").stdout
+        self.assertIn("=", said, "the window has no icon")
+        values = [int(v) for v in said.split("=", 1)[1].replace(",", " ").split()]
+        handed = {}
+        while len(values) > 2:
+            width, height = values[:2]
+            handed[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        icon = SOURCE / "icons/zovryn.ico"
+        sizes = self.desktop.run("identify", "-format", "%w %h\n", str(icon)).stdout.split("\n")
+        ours = {}
+        for i, size in enumerate(s for s in sizes if s):
+            rgba = subprocess.run(["convert", f"{icon}[{i}]", "-depth", "8", "rgba:-"], capture_output=True,
+                                  check=True).stdout
+            argb = [rgba[k + 3] << 24 | rgba[k] << 16 | rgba[k + 1] << 8 | rgba[k + 2] for k in range(0, len(rgba), 4)]
+            ours.setdefault(tuple(map(int, size.split())), []).append(argb)
+        opaque = lambda pixels: [p if p >> 24 == 255 else p >> 24 for p in pixels]
+        self.assertTrue(handed, "the window has no icon")
+        for size, pixels in handed.items():
+            self.assertTrue(opaque(pixels) in [opaque(o) for o in ours.get(size, [])],
+                            f"the {size[0]}×{size[1]} icon Wine hands the window manager is not the program's")
 
     # Each start-up fault: the program file, what is done to its folder, and
     # what the message must say besides the folders it looked in.
