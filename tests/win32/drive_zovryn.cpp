@@ -813,6 +813,29 @@ void checkSelectorLit(Battle &battle, Game &game)
     std::printf("ok: a selector's first zone is lit on its face and in its list, its text on the highlight\n");
 }
 
+// The window's face between its controls is painted in the colour its labels
+// stand on: a corner of the client area far from every control, after a
+// redraw that erases it.
+void checkFace(const Battle &battle)
+{
+    HWND label = nullptr;
+    for (std::size_t i = 0; i < form::index.control_count && !label; ++i)
+        if (form::index.controls[i].kind == form::Kind::label)
+            label = battle.control(form::index.controls[i].name);
+    check(label != nullptr, "no label");
+    RECT area{}, corner{};
+    GetClientRect(label, &area);
+    const COLORREF stands = commonest(colours(label, area));
+    GetClientRect(battle.main(), &corner);
+    corner.left = corner.right - 8;
+    corner.top = corner.bottom - 8;
+    RedrawWindow(battle.main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const COLORREF face = commonest(colours(battle.main(), corner));
+    check(face == stands, "the window's face is " + std::to_string(face) + ", its labels stand on " +
+                              std::to_string(stands));
+    std::printf("ok: the window's face is the colour its labels stand on\n");
+}
+
 void starts(Game &game)
 {
     Battle battle(game);
@@ -820,6 +843,7 @@ void starts(Game &game)
     checkPlacement(battle);
     checkLabelsWhole(battle);
     checkSelectorLit(battle, game);
+    checkFace(battle);
     checkApplication(battle, game);
 }
 
