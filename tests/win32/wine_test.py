@@ -66,8 +66,8 @@ class WindowsProgramTest(unittest.TestCase):
         print(out, end="")
         return code, out
 
-    def assertDriven(self, scenario, *extra):
-        code, out = self.drive(scenario, *extra)
+    def assertDriven(self, scenario, *extra, folder=None):
+        code, out = self.drive(scenario, *extra, folder=folder)
         self.assertEqual(code, 0, out)
         return out
 
@@ -126,8 +126,15 @@ class StartUp(WindowsProgramTest):
         listed = self.desktop.run("wmctrl", "-l").stdout.splitlines()
         return [line.split(None, 3)[3] if len(line.split(None, 3)) == 4 else "" for line in listed]
 
-    def test_the_window_is_fitted_to_the_top_of_the_work_area(self):
-        self.assertDriven("starts")
+    def test_started_from_another_folder_it_finds_its_sounds_and_fits_the_work_area(self):
+        # The sounds beside the program alone: the folder it is started from has none.
+        beside, elsewhere = (Path(tempfile.mkdtemp(prefix=f"zovryn-{n}-")) for n in ("program", "elsewhere"))
+        for folder in (beside, elsewhere):
+            self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copy2(self.game, beside / "zovryn.exe")
+        shutil.copytree(SOURCE / "sounds", beside / "sounds")
+        self.game = beside / "zovryn.exe"
+        self.assertDriven("starts", folder=elsewhere)
 
     def test_screenshots_of_both_windows(self):
         results = BUILD / "test-results"
