@@ -667,12 +667,21 @@ void checkPlacement(const Battle &battle)
 // One application: minimizing the battle window takes the program, the About
 // box with it, to its taskbar button; restoring brings both back as they were,
 // and the button's "Close window" ends the game.
+// Every control of the form's description is a window of its own in the form's window.
+void checkEveryControl(const form::Form &f, HWND top)
+{
+    for (std::size_t i = 0; i < f.control_count; ++i)
+        check(GetDlgItem(top, form::control_id(f, f.controls[i].name)) != nullptr,
+              std::string(f.name) + " has no " + f.controls[i].name);
+}
+
 void checkApplication(Battle &battle, Game &game)
 {
     HWND app = battle.application();
     key(VK_F1);
     HWND about = game.waitWindow(L"TAboutBox");
     check(waitFor([&] { return game.active() == about; }), "the About box is not active");
+    checkEveryControl(form::AboutBox, about);
     RECT placed;
     GetWindowRect(battle.main(), &placed);
     PostMessageW(battle.main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -840,6 +849,7 @@ void starts(Game &game)
 {
     Battle battle(game);
     std::printf("ok: the window is up\n");
+    checkEveryControl(form::index, battle.main());
     checkPlacement(battle);
     checkLabelsWhole(battle);
     checkSelectorLit(battle, game);
