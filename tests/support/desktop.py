@@ -6,6 +6,7 @@ the tests do reaches the machine's own screen or speakers."""
 import ctypes
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -25,6 +26,23 @@ def wait_for(predicate, timeout=10.0, step=0.05, what="condition"):
     raise TimeoutError(f"timed out waiting for {what}")
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _PropertyNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
+                ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("message", _ClientMessage), ("property", _PropertyNotify),
+                ("pad", ctypes.c_long * 24)]
+
+
 def _xlib():
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
@@ -36,6 +54,18 @@ def _xlib():
     x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XPending.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+    x.XConnectionNumber.argtypes = [ctypes.c_void_p]
     return x
 
 
@@ -297,6 +327,42 @@ class Desktop:
             x.XSync(display, False)
             return status == 1  # AlreadyGrabbed
         finally:
+            x.XCloseDisplay(display)
+
+    def window_manager_fence(self, timeout=60.0):
+        """Until the window manager has handled all that was sent to it before:
+        it answers, in its turn, a _NET_REQUEST_FRAME_EXTENTS for an unmapped
+        window of ours by setting that window's _NET_FRAME_EXTENTS."""
+        x = _xlib()
+        display = x.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise RuntimeError(f"cannot open display {self.env['DISPLAY']}")
+        window = 0
+        try:
+            root = x.XDefaultRootWindow(display)
+            window = x.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
+            x.XSelectInput(display, window, 1 << 22)  # PropertyChangeMask
+            extents = x.XInternAtom(display, b"_NET_FRAME_EXTENTS", False)
+            event = _Event()
+            event.message.type, event.message.window, event.message.format = 33, window, 32  # ClientMessage
+            event.message.message_type = x.XInternAtom(display, b"_NET_REQUEST_FRAME_EXTENTS", False)
+            # SubstructureRedirectMask | SubstructureNotifyMask, as a window manager listens on the root
+            x.XSendEvent(display, root, False, (1 << 20) | (1 << 19), ctypes.byref(event))
+            x.XFlush(display)
+            deadline = time.monotonic() + timeout
+            while True:
+                while x.XPending(display):
+                    x.XNextEvent(display, ctypes.byref(event))
+                    answer = event.property
+                    if event.type == 28 and answer.window == window and answer.atom == extents:  # PropertyNotify
+                        return
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("the window manager did not answer its round trip")
+                select.select([x.XConnectionNumber(display)], [], [], left)
+        finally:
+            if window:
+                x.XDestroyWindow(display, window)
             x.XCloseDisplay(display)
 
     def active_window(self):

@@ -460,6 +460,21 @@ void accessibleNames(const Battle &battle)
     std::printf("ok: every edit box and selector tells a screen reader its own name\n");
 }
 
+bool fence(Game &game);
+
+// Until the window manager has answered everything the game asked of it so far
+// (a box shown or hidden, a state), and the game has taken those answers: the
+// test that runs the driver makes the window manager's round trip when told.
+void settle(Game &game)
+{
+    std::printf("zovryn-driver: settle\n");
+    std::fflush(stdout);
+    char line[64];
+    check(std::fgets(line, sizeof line, stdin) && std::string(line).rfind("settled", 0) == 0,
+          "no answer from the window manager's round trip");
+    fence(game);
+}
+
 void keyboard(Game &game)
 {
     Battle battle(game);
@@ -574,8 +589,11 @@ void keyboard(Game &game)
     click(battle.inAbout("OKButton"));
     check(waitFor([&] { return !IsWindowVisible(about); }), "OK did not close the box");
     check(waitFor([&] { return game.active() == battle.main(); }), "the battle window is not active again");
+    // The window manager's focus for the box it unmapped, late, would take the front from the box shown again.
+    settle(game);
     key(VK_F1);
     check(waitFor([&] { return IsWindowVisible(about) && game.active() == about; }), "F1 did not reopen the box");
+    settle(game);
     battle.expectFocus("OKButton");
     expectDefaultBorder(battle, "OKButton");
     onlyPane("thanks");
@@ -636,7 +654,7 @@ void sounds(Game &game, const std::wstring &transcript)
 
 // Across the top of the work area, as wide as it, the client area as tall as the
 // controls reach; maximize and restore from the system menu change neither.
-void checkPlacement(const Battle &battle)
+void checkPlacement(const Battle &battle, Game &game)
 {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -653,6 +671,8 @@ void checkPlacement(const Battle &battle)
               && fitted.right >= monitor.rcWork.right,
           "the window lies at " + text(fitted) + ", not across the top of " + text(monitor.rcWork));
     for (WPARAM command : {WPARAM(SC_RESTORE), WPARAM(SC_MAXIMIZE), WPARAM(SC_RESTORE)}) {
+        // The window manager's answer to the state before, late, would take it back.
+        settle(game);
         PostMessageW(battle.main(), WM_SYSCOMMAND, command, 0);
         // The state first: the unchanged place alone could be read too early.
         check(waitFor([&] { return bool(IsZoomed(battle.main())) == (command == SC_MAXIMIZE); }),
@@ -850,7 +870,7 @@ void starts(Game &game)
     Battle battle(game);
     std::printf("ok: the window is up\n");
     checkEveryControl(form::index, battle.main());
-    checkPlacement(battle);
+    checkPlacement(battle, game);
     checkLabelsWhole(battle);
     checkSelectorLit(battle, game);
     checkFace(battle);

@@ -162,15 +162,16 @@ class WineDriver:
     def _end_move(self):
         """Wine hands a press on a caption of an active window to the window
         manager as a move, and the manager holds the X server's pointer until
-        the button comes up there. The driver's press never reached the X server, so neither does
-        its release: it is given there once the manager has taken the move.
-        Left held, the pointer stays where it was while Wine's moves on, and a
-        list dropped under Wine's pointer is never entered."""
-        deadline = time.monotonic() + SETTLE
-        while not self.desktop.pointer_grabbed():
-            if time.monotonic() > deadline:
-                raise random_play.Mismatch("the window manager never took the move Wine asked for")
+        the button comes up there. The driver's press never reached the X
+        server, so neither does its release: it is given there once the manager
+        has taken the move. Left held, the pointer stays where it was while
+        Wine's moves on, and a list dropped under Wine's pointer is never
+        entered. (The manager may also have declined the move.)"""
+        self.desktop.window_manager_fence()
+        if not self.desktop.pointer_grabbed():
+            return
         self.desktop.run("xdotool", "click", "1")
+        deadline = time.monotonic() + SETTLE
         while self.desktop.pointer_grabbed():
             if time.monotonic() > deadline:
                 raise random_play.Mismatch("the window manager's move did not end at the button's release")

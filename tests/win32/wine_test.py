@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
@@ -47,10 +48,29 @@ class WineDesktop(Desktop):
         super().close()
 
     def drive(self, scenario, game, folder, *extra):
+        """The driver's scenario, its output, and its code; when it asks, the
+        window manager's round trip, for it cannot see the X server from Wine."""
         args = ["wine", str(BUILD / "tests/win32/drive_zovryn.exe"), scenario, windows_path(game),
                 windows_path(folder), *[windows_path(e) for e in extra]]
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=DRIVER_LIMIT)
-        return result.returncode, result.stdout
+        driver = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        timer = threading.Timer(DRIVER_LIMIT, driver.kill)
+        timer.start()
+        out = []
+        try:
+            for line in driver.stdout:
+                if line.startswith("zovryn-driver: settle"):
+                    self.window_manager_fence()
+                    driver.stdin.write("settled\n")
+                    driver.stdin.flush()
+                else:
+                    out.append(line)
+            return driver.wait(), "".join(out)
+        finally:
+            timer.cancel()
+            if driver.poll() is None:
+                driver.kill()
+                driver.wait()
 
 
 class WindowsProgramTest(unittest.TestCase):
