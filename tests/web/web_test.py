@@ -579,8 +579,12 @@ const windows = [...document.querySelectorAll(".window")].filter(shown);
 const inWindows = (selector) => windows.flatMap((w) => [...w.querySelectorAll(selector)]).filter(shown);
 const taps = inWindows("button, [role=menuitem], [role=combobox], [role=option]");
 const others = inWindows("textarea, input, [tabindex]").filter((e) => !taps.includes(e) && e.tabIndex >= 0);
-const found = {small: [], tiny: [], overlapping: [], text: [], outside: [],
+const found = {small: [], tiny: [], overlapping: [], text: [], outside: [], cut: [],
                scrolls: document.documentElement.scrollWidth > innerWidth};
+// An edit box is as tall as its wrapped lines: none is left to scroll to.
+for (const e of inWindows("textarea[data-kind=edit]"))
+    if (e.scrollHeight > e.clientHeight + 1)
+        found.cut.push([name(e), e.scrollHeight, e.clientHeight]);
 for (const e of taps) {
     const [x, y, w, h] = box(e);
     if (w < 44 || h < 44)
