@@ -110,9 +110,14 @@ class Sounds(WindowsProgramTest):
         recorder, listener = self.desktop.listen(recording)
         self.addCleanup(recorder.kill)
         # The driver says what it is about to ask for and what it asked for;
-        # each is answered once the recording shows it.
+        # each is answered once the recording shows it. Wine feeds the sound
+        # server a tenth of a second ahead: starved of the processor by the
+        # test command's other stages, it would leave gaps in a cue. Its
+        # processes (the Wine server, the driver and the game it starts) come
+        # before theirs, as a desktop's sound does; not as root, at the same.
         driver = subprocess.Popen(
-            ["wine", str(BUILD / "tests/win32/drive_zovryn.exe"), "sounds", windows_path(self.game),
+            ["nice", "-n", "-10", "wine", str(BUILD / "tests/win32/drive_zovryn.exe"), "sounds",
+             windows_path(self.game),
              windows_path(SOURCE), windows_path(SOURCE / "tests/duel/whole_duel.tsv")],
             env=self.desktop.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.addCleanup(driver.kill)
