@@ -286,6 +286,11 @@ class Keyboard(BrowserTest):
         page = self.start()
         new_game = transcript()[[r["new"] for r in transcript()].index(True)]["fields"][6:]
         page.click("user_log")
+        before = page.fields()
+        # A shortcut is its key alone: with Shift it is none.
+        page.keys((Keys.SHIFT, Keys.F2), (Keys.SHIFT, Keys.F1))
+        self.assertFalse(page.shown("AboutBox"), "Shift+F1 opened the About box")
+        self.assertEqual(page.fields(), before, "Shift+F2 started a new game")
         page.keys(Keys.F2)
         self.assertEqual(page.fields()[6:], new_game)
         page.keys(Keys.F1)
