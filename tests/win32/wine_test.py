@@ -151,15 +151,17 @@ class StartUp(WindowsProgramTest):
         listed = self.desktop.run("wmctrl", "-l").stdout.splitlines()
         return [line.split(None, 3)[3] if len(line.split(None, 3)) == 4 else "" for line in listed]
 
-    def test_started_from_another_folder_it_finds_its_sounds_and_fits_the_work_area(self):
-        # The sounds beside the program alone: the folder it is started from has none.
-        beside, elsewhere = (Path(tempfile.mkdtemp(prefix=f"zovryn-{n}-")) for n in ("program", "elsewhere"))
-        for folder in (beside, elsewhere):
-            self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copy2(self.game, beside / "zovryn.exe")
-        shutil.copytree(SOURCE / "sounds", beside / "sounds")
-        self.game = beside / "zovryn.exe"
-        self.assertDriven("starts", folder=elsewhere)
+    def test_its_sounds_found_beside_it_or_where_it_is_started_and_the_window_fits_the_work_area(self):
+        # The sounds in one of the two folders looked in, never in both.
+        for sounds_in in ("beside the program", "the folder it is started from"):
+            with self.subTest(sounds_in=sounds_in):
+                beside, started = (Path(tempfile.mkdtemp(prefix=f"zovryn-{n}-")) for n in ("program", "started"))
+                for folder in (beside, started):
+                    self.addCleanup(shutil.rmtree, folder, True)
+                shutil.copy2(BUILD / "win32/zovryn.exe", beside / "zovryn.exe")
+                shutil.copytree(SOURCE / "sounds", (beside if sounds_in.startswith("beside") else started) / "sounds")
+                self.game = beside / "zovryn.exe"
+                self.assertDriven("starts", folder=started)
 
     def test_screenshots_of_both_windows(self):
         results = BUILD / "test-results"
