@@ -486,6 +486,14 @@ void keyboard(Game &game)
     for (std::size_t i = 1; i <= std::size(order); ++i) {
         key(VK_TAB);
         battle.expectFocus(order[i % std::size(order)]);
+        // An edit box Tab comes to has its text selected, as a dialog's has.
+        HWND now = battle.control(order[i % std::size(order)]);
+        wchar_t kind[16] = {};
+        GetClassNameW(now, kind, 16);
+        const LRESULT selected = ask(now, EM_GETSEL), length = ask(now, WM_GETTEXTLENGTH);
+        check(std::wstring(kind) != L"Edit" || (LOWORD(selected) == 0 && HIWORD(selected) == length),
+              std::string("Tab to ") + order[i % std::size(order)] + " selected " + std::to_string(LOWORD(selected)) +
+                  " to " + std::to_string(HIWORD(selected)) + " of its " + std::to_string(length) + " characters");
     }
     keys({VK_SHIFT, VK_TAB});
     battle.expectFocus("comp_log");
