@@ -333,7 +333,9 @@ class Installer(WindowsProgramTest):
 
         # The uninstaller runs on from a copy of itself, as on Windows.
         self.assertEqual(self.wine(installed / "uninstall.exe", "/S").returncode, 0)
-        wait_for(lambda: not installed.exists(), timeout=60, what="the program to be removed")
+        # Until that copy has run to its end: the prefix's last process gone.
+        self.desktop.run("wineserver", "-w", timeout=DRIVER_LIMIT)
+        self.assertFalse(installed.exists(), "the program is still there")
         self.assertFalse((programs / "Зоврин.lnk").exists(), "the Start-menu entry is still there")
         self.assertEqual(self.entries(), 0)
 
