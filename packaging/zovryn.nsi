@@ -103,7 +103,17 @@ Section "Uninstall"
     RMDir "$INSTDIR\sounds"
     Delete "$INSTDIR\zovryn.exe"
     Delete "$INSTDIR\README.txt"
+    ; This runs from a copy of the uninstaller, and the one it was started
+    ; from may still be ending: its file can go only once it has ended.
+    StrCpy $0 0
+    retry_delete:
     Delete "$INSTDIR\uninstall.exe"
+    IfFileExists "$INSTDIR\uninstall.exe" 0 deleted
+    IntOp $0 $0 + 1
+    IntCmp $0 300 deleted
+    Sleep 100
+    Goto retry_delete
+    deleted:
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegKey HKLM "Software\Zovryn"
