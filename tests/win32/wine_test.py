@@ -49,13 +49,17 @@ class WineDesktop(Desktop):
 
     def drive(self, scenario, game, folder, *extra):
         """The driver's scenario, its output, and its code; when it asks, the
-        window manager's round trip, for it cannot see the X server from Wine."""
+        window manager's round trip, for it cannot see the X server from Wine.
+        Done once every process that took the driver's output has let it go:
+        the game and Wine's own, as a run that follows needs."""
         args = ["wine", str(BUILD / "tests/win32/drive_zovryn.exe"), scenario, windows_path(game),
                 windows_path(folder), *[windows_path(e) for e in extra]]
         driver = subprocess.Popen(args, env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
+                                  stderr=subprocess.PIPE, text=True)
         timer = threading.Timer(DRIVER_LIMIT, driver.kill)
         timer.start()
+        errors = threading.Thread(target=driver.stderr.read, daemon=True)
+        errors.start()
         out = []
         try:
             for line in driver.stdout:
@@ -65,7 +69,11 @@ class WineDesktop(Desktop):
                     driver.stdin.flush()
                 else:
                     out.append(line)
-            return driver.wait(), "".join(out)
+            code = driver.wait()
+            errors.join(DRIVER_LIMIT)
+            if errors.is_alive():
+                raise TimeoutError("Wine's processes kept the driver's output open")
+            return code, "".join(out)
         finally:
             timer.cancel()
             if driver.poll() is None:
