@@ -146,9 +146,9 @@ class WineDriver:
             line = "look"
         else:
             line = random_play.action_line(action)
+        moves = self.moves  # before the action: its move may be counted at once
         self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
-        moves = self.moves
         state = self._answer()
         if "ended" not in state:
             if not self.marks.acquire(timeout=LIMIT):
