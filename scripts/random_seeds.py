@@ -13,12 +13,8 @@ that any run can be played again with scripts/random-player."""
 import concurrent.futures
 import os
 import random
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
-from pathlib import Path
 
 SITE = "build-web/site"
 WEB = ["/usr/bin/python3", "tests/web/random_player.py", SITE]
@@ -36,38 +32,11 @@ FRONTS = {
 }
 
 
-class Prefixes:
-    """A Wine prefix for each Windows run under way: one prefix has one server,
-    whose runs would end each other's, so each run has a copy of its own."""
-
-    def __init__(self, folder):
-        self.folder, self.free, self.made, self.lock = Path(folder), [], 0, threading.Lock()
-
-    def take(self):
-        with self.lock:
-            if self.free:
-                return self.free.pop()
-            self.made += 1
-            copy = self.folder / f"prefix-{self.made}"
-        shutil.copytree("build-windows/wine-prefix", copy, symlinks=True)
-        return copy
-
-    def give(self, prefix):
-        with self.lock:
-            self.free.append(prefix)
-
-
-def play(front, seed, prefixes):
+def play(front, seed):
     command, actions, flags = FRONTS[front]
-    env = dict(os.environ, PYTHONPATH="tests/support:web:forms")
-    prefix = prefixes.take() if front == "windows" else None
-    if prefix:
-        env.update(WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    try:
-        done = subprocess.run([*command, str(actions), str(seed), *flags], env=env, capture_output=True, text=True)
-    finally:
-        if prefix:
-            prefixes.give(prefix)
+    # Each Windows run plays in a copy of the build's prefix of its own.
+    env = dict(os.environ, PYTHONPATH="tests/support:web:forms", WINEPREFIX="build-windows/wine-prefix")
+    done = subprocess.run([*command, str(actions), str(seed), *flags], env=env, capture_output=True, text=True)
     if done.returncode == 0:
         return front, seed, "no mismatch"
     said = [line for line in done.stdout.splitlines() + done.stderr.splitlines() if line.strip()]
@@ -82,10 +51,8 @@ def main():
     # The players mostly wait on what they drive: two a core at the most.
     workers = max(2, min(len(runs), 2 * len(os.sched_getaffinity(0))))
     results = {front: [] for front in fronts}
-    with tempfile.TemporaryDirectory(prefix="zovryn-seeds-") as folder, \
-            concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        prefixes = Prefixes(folder)
-        for done in concurrent.futures.as_completed([pool.submit(play, *run, prefixes) for run in runs]):
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        for done in concurrent.futures.as_completed([pool.submit(play, *run) for run in runs]):
             front, seed, result = done.result()
             results[front].append((seed, result))
             print(f"{front} seed {seed}: {result}", flush=True)

@@ -6,7 +6,8 @@ PulseAudio null sink), driven through its real controls by drive_zovryn.exe.
     wine_test.py SCENARIO BUILD SOURCE
 
 BUILD is the Windows build folder (the game, the driver, the packages), SOURCE
-the source tree. WINEPREFIX comes from the environment.
+the source tree. WINEPREFIX names the prefix the test command made; each
+desktop runs Wine in a copy of its own.
 """
 
 import os
@@ -21,6 +22,7 @@ from pathlib import Path
 import audio
 from cues import CUE_FILES
 from desktop import Desktop, wait_for
+from wine_prefix import private_prefix
 
 BUILD = SOURCE = None
 CANNOT_OPEN = "Не вдалося відкрити звук «sounds\\"
@@ -33,12 +35,17 @@ def windows_path(path):
 
 
 class WineDesktop(Desktop):
-    """A desktop whose Wine reaches its sound server, with the prefix's server
-    ended afterwards so that the next test starts on its own display."""
+    """A desktop whose Wine reaches its sound server, in a prefix of its own
+    whose server is ended afterwards."""
 
     def __init__(self, **kwargs):
         super().__init__(**kwargs)
-        self.env.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        try:
+            prefix = private_prefix(os.environ["WINEPREFIX"], self.home / "wine-prefix")
+        except BaseException:
+            super().close()
+            raise
+        self.env.update(WINEPREFIX=str(prefix), WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         if self.audio:
             self.env["PULSE_SERVER"] = "unix:" + str(Path(self.env["XDG_RUNTIME_DIR"]) / "pulse/native")
 
