@@ -3,8 +3,10 @@
 """Writes the small sound files the sound-cue tests open: one good file in an
 unusual format and a set of broken ones. Deterministic; run it to rebuild them."""
 
+import ctypes
 import math
 import struct
+import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -28,6 +30,31 @@ def tone(seconds, rate, channels):
     return out
 
 
+def flac(frames, rate=44100):
+    """FLAC, as the decoder's own library writes it: this script has no encoder of its own."""
+    class Info(ctypes.Structure):
+        _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                    ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+    sf = ctypes.CDLL("libsndfile.so.1")
+    sf.sf_open.restype = ctypes.c_void_p
+    sf.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(Info)]
+    sf.sf_writef_short.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int64]
+    sf.sf_close.argtypes = [ctypes.c_void_p]
+    with tempfile.TemporaryDirectory() as folder:
+        path = Path(folder) / "sound.flac"
+        info = Info(0, rate, 1, 0x170000 | 0x0002, 0, 0)  # FLAC, 16-bit
+        file = sf.sf_open(str(path).encode(), 0x20, ctypes.byref(info))  # for writing
+        sf.sf_writef_short(file, bytes(frames), len(frames) // 2)
+        sf.sf_close(file)
+        return path.read_bytes()
+
+
+def damaged_midway(content):
+    """The first half as it was, the rest garbage: the decoder loses its way there."""
+    half = len(content) // 2
+    return content[:half] + bytes((i * 37 + 11) % 256 for i in range(len(content) - half))
+
+
 FILES = {
     "stereo-48k.wav": wav(tone(0.2, 48000, 2), rate=48000, channels=2),
     "eight-channels.wav": wav(tone(0.01, 44100, 8), channels=8),
@@ -47,6 +74,7 @@ FILES = {
     "fmt-chunk-past-the-end.wav": wav(tone(0.01, 44100, 1), fmt_size=100000)[:60],
     "data-size-all-ones.wav": wav(tone(0.05, 44100, 1), data_size=0xFFFFFFFF, riff_size=0xFFFFFFFF),
     "riff-only.wav": b"RIFF",
+    "damaged-midway.flac": damaged_midway(flac(tone(0.2, 44100, 1))),
 }
 
 if __name__ == "__main__":

@@ -62,6 +62,10 @@ void SoundCueTest::opensAnyWavTheDecoderReads()
     // A header that promises more than the file holds keeps what is there.
     cue.open(QStringLiteral("data-past-the-end.wav"), {QStringLiteral(TEST_DATA_DIR)});
     QCOMPARE(cue.frames(), 2205);
+    // So does one the decoder loses its way in, part way through (of 8,820 frames).
+    cue.open(QStringLiteral("damaged-midway.flac"), {QStringLiteral(TEST_DATA_DIR)});
+    QVERIFY(cue.isOpen());
+    QVERIFY2(cue.frames() > 0 && cue.frames() < 8820, qPrintable(QString::number(cue.frames())));
 }
 
 void SoundCueTest::refusesWhatIsNoSound_data()
