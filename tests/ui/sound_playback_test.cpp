@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void aFinishedCueStartsAgainFromTheBeginning();
     void everyRestartPlaysTheWholeCue();
     void aRequestReturnsAtOnce();
+    void theServerHoldsAFewMillisecondsAhead();
 
 private:
     void openCue(CuePlayer &cue, const char *name);
@@ -93,6 +96,26 @@ void SoundPlaybackTest::aRequestReturnsAtOnce()
     cue.play();
     QVERIFY(clock.elapsed() < cue.frames() * 1000 / cue.sampleRate() / 2);
     QVERIFY(cue.isSounding());
+}
+
+void SoundPlaybackTest::theServerHoldsAFewMillisecondsAhead()
+{
+    // Enough in hand to ride out a busy moment, not the server's default of
+    // seconds nor the least it can. The sink takes its latency from its
+    // stream's request: some 5 ms for the 20 ms asked for, 0.5 for nothing.
+    CuePlayer cue(QStringLiteral("Media2"));
+    openCue(cue, "sounds\\Lose.wav");
+    cue.play();
+    QTRY_VERIFY_WITH_TIMEOUT(cue.bytesSent() > 0, 10000);
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
+    QVERIFY(pactl.waitForFinished(30000));
+    QVERIFY2(cue.isSounding(), "read while the cue still sounded");
+    const QString sinks = QString::fromUtf8(pactl.readAllStandardOutput());
+    const auto found = QRegularExpression(QStringLiteral("configured (\\d+) usec")).match(sinks);
+    QVERIFY2(found.hasMatch(), qPrintable(sinks));
+    const int configured = found.captured(1).toInt();
+    QVERIFY2(configured > 2000 && configured < 15000, qPrintable(QString::number(configured)));
 }
 
 QTEST_MAIN(SoundPlaybackTest)
