@@ -316,10 +316,17 @@ class Keyboard(BrowserTest):
         page.keys(Keys.ENTER)
         self.assertTrue(page.shown("AboutBox"), "Про by the keyboard")
         page.click("Health_user_text")
+        # Walked, the menus give the focus to nothing behind them: it comes
+        # back to the field once, as the menu is left.
+        page.js("window.fieldFocused = 0; document.getElementById('Health_user_text')"
+                ".addEventListener('focus', () => ++window.fieldFocused)")
         page.keys(Keys.ALT)
         self.assertEqual(page.focused(), "N1")
+        page.keys(Keys.ARROW_DOWN, Keys.ARROW_RIGHT, Keys.ESCAPE)
+        self.assertEqual(page.focused(), "N3")
         page.keys(Keys.ESCAPE)
         self.assertEqual(page.focused(), "Health_user_text")
+        self.assertEqual(page.js("return window.fieldFocused"), 1)
         # By mouse: the menu opens, shows its shortcut texts, and closes.
         page.click("N1")
         self.assertEqual(page.js("return [...document.querySelectorAll('#N1_menu span')].map((e) => e.textContent)"),
