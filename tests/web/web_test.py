@@ -464,6 +464,18 @@ class Geometry(BrowserTest):
                 self.assertEqual(page.attr("MainMenu", "role"), "menubar")
                 if width == 1280:
                     page.screenshot(f"web-battle-window-{ratio}x.png")
+                    # An open list's items as the form gives them: their height, and their text so far in.
+                    for c in (c for c in table["controls"] if c["kind"] == "drop_down_list"):
+                        page.click(c["name"])
+                        page.wait(lambda: page.shown(c["name"] + "_list"), what=f"{c['name']}'s list")
+                        items = page.js("return [...document.getElementById(arguments[0]).querySelectorAll("
+                                        "'[role=option]')].map((e) => { const r = document.createRange();"
+                                        " r.selectNodeContents(e); const text = r.getBoundingClientRect(),"
+                                        " item = e.getBoundingClientRect();"
+                                        " return [Math.round(text.left - item.left), item.height]; })",
+                                        c["name"] + "_list")
+                        self.assertEqual(items, [[c["item_indent"], c["item_height"]]] * len(c["items"]), c["name"])
+                        page.keys(Keys.ESCAPE)
 
     def test_every_label_shows_its_whole_text_and_lies_under_no_control(self):
         for width, height in [(1280, 800), (600, 700), (480, 800)]:
@@ -630,6 +642,27 @@ for (const e of read) {
 }
 return found;
 """
+# The battle window's labels and the fields they name, as the form places them:
+# before it on its row, or just above it.
+LABELLED = {"Label1": "udar", "Label2": "zahist", "Label3": "user_log", "Label4": "comp_log",
+            "Label5": "Health_user_text", "Label6": "health_user_boi_text", "Label7": "user_udar_text",
+            "Label11": "udar_user_text", "Label8": "health_comp_text", "Label9": "health_comp_boi_text",
+            "Label10": "comp_udar_text", "Label12": "udar_comp_text"}
+# Where a label and its field are apart, or a control of the window is not shown.
+APART = """
+const box = (id) => document.getElementById(id).getBoundingClientRect();
+const apart = [];
+for (const [label, field] of Object.entries(arguments[0])) {
+    const l = box(label), f = box(field);
+    const beside = f.left >= l.right - 0.5 && f.top < l.bottom && l.top < f.bottom;
+    const above = f.top >= l.bottom - 0.5 && f.top - l.bottom <= 8 && f.left < l.right && l.left < f.right;
+    if (!beside && !above)
+        apart.push([label, field, [l.left, l.top, l.right, l.bottom].map(Math.round),
+                    [f.left, f.top, f.right, f.bottom].map(Math.round)]);
+}
+const missing = arguments[1].filter((id) => document.getElementById(id).getClientRects().length === 0);
+return {apart, missing};
+"""
 # What a turn needs, on one phone screen under its browser's bars.
 TURN = ["udar", "zahist", "Ok", "health_user_boi_text", "health_comp_boi_text", "user_log", "comp_log"]
 
@@ -703,6 +736,10 @@ class TouchLayout(BrowserTest):
                     self.measure(page, f"{state} at {width}×{height}")
                     if state == "the battle window":
                         page.screenshot(f"web-touch-{width}x{height}-battle-window.png")
+                        # Each label with its field, and no control left out of the rows.
+                        every = [c["name"] for c in forms()["index"]["controls"]]
+                        self.assertEqual(page.js(APART, LABELLED, every), {"apart": [], "missing": []},
+                                         f"at {width}×{height}")
                         if (width, height) == (390, 844):
                             low = {n: page.rect(n)[1] + page.rect(n)[3] for n in TURN}
                             self.assertEqual({n: b for n, b in low.items() if b > 740}, {}, "below the fold")
