@@ -490,6 +490,30 @@ class Geometry(BrowserTest):
                 if width == 1280:
                     page.screenshot("web-labels.png")
 
+    def test_a_label_that_outgrows_its_box_stays_clear_of_its_group_boxs_frame(self):
+        # As an engine with far wider letters would draw them: every label's
+        # text twice over, and the window's labels fitted again.
+        page = self.start()
+        outside = page.js("""
+            const form = zovryn.forms.index, inner = 6;
+            const labels = form.controls.filter((c) => c.kind === "label" && zovryn.controls[c.name].textContent);
+            for (const c of labels)
+                zovryn.controls[c.name].textContent += " " + zovryn.controls[c.name].textContent;
+            zovryn.labels.fit(document.createElement("div"), form);
+            const outside = [];
+            for (const c of labels) {
+                const box = form.controls[c.parent];
+                if (!box || box.kind !== "group_box")
+                    continue;
+                const l = zovryn.controls[c.name].getBoundingClientRect();
+                const b = zovryn.controls[box.name].getBoundingClientRect();
+                if (l.left < b.left + inner - 0.5 || l.right > b.right - inner + 0.5)
+                    outside.push([c.name, Math.round(l.left - b.left), Math.round(b.right - l.right)]);
+            }
+            return [labels.length, outside];""")
+        self.assertEqual(outside, [outside[0], []])
+        self.assertGreater(outside[0], 0)
+
     def test_every_panel_and_group_box_draws_its_frame(self):
         self.page.engine.viewport(1280, 800)
         page = self.start()
