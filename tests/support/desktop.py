@@ -3,6 +3,7 @@
 session bus, and a PulseAudio daemon whose only sink is a null sink, so nothing
 the tests do reaches the machine's own screen or speakers."""
 
+import contextlib
 import ctypes
 import os
 import re
@@ -315,54 +316,58 @@ class Desktop:
         """Whether a client holds the X server's pointer, as a window manager
         does through a move: our own grab is refused then. (Taken and let go at
         once otherwise.)"""
-        x = _xlib()
-        display = x.XOpenDisplay(self.env["DISPLAY"].encode())
-        if not display:
-            raise RuntimeError(f"cannot open display {self.env['DISPLAY']}")
-        try:
+        with self._display() as (x, display):
             # GrabModeAsync for both, no confinement or cursor, CurrentTime.
             status = x.XGrabPointer(display, x.XDefaultRootWindow(display), False, 0, 1, 1, 0, 0, 0)
             if status == 0:
                 x.XUngrabPointer(display, 0)
             x.XSync(display, False)
             return status == 1  # AlreadyGrabbed
-        finally:
-            x.XCloseDisplay(display)
 
     def window_manager_fence(self, timeout=60.0):
         """Until the window manager has handled all that was sent to it before:
         it answers, in its turn, a _NET_REQUEST_FRAME_EXTENTS for an unmapped
         window of ours by setting that window's _NET_FRAME_EXTENTS."""
+        with self._display() as (x, display):
+            root = x.XDefaultRootWindow(display)
+            window = x.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
+            try:
+                self._frame_extents_round_trip(x, display, root, window, timeout)
+            finally:
+                x.XDestroyWindow(display, window)
+
+    @staticmethod
+    def _frame_extents_round_trip(x, display, root, window, timeout):
+        x.XSelectInput(display, window, 1 << 22)  # PropertyChangeMask
+        extents = x.XInternAtom(display, b"_NET_FRAME_EXTENTS", False)
+        event = _Event()
+        event.message.type, event.message.window, event.message.format = 33, window, 32  # ClientMessage
+        event.message.message_type = x.XInternAtom(display, b"_NET_REQUEST_FRAME_EXTENTS", False)
+        # SubstructureRedirectMask | SubstructureNotifyMask, as a window manager listens on the root
+        x.XSendEvent(display, root, False, (1 << 20) | (1 << 19), ctypes.byref(event))
+        x.XFlush(display)
+        deadline = time.monotonic() + timeout
+        while True:
+            while x.XPending(display):
+                x.XNextEvent(display, ctypes.byref(event))
+                answer = event.property
+                if event.type == 28 and answer.window == window and answer.atom == extents:  # PropertyNotify
+                    return
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError("the window manager did not answer its round trip")
+            select.select([x.XConnectionNumber(display)], [], [], left)
+
+    @contextlib.contextmanager
+    def _display(self):
+        """libX11 and a connection of our own to this desktop's display."""
         x = _xlib()
         display = x.XOpenDisplay(self.env["DISPLAY"].encode())
         if not display:
             raise RuntimeError(f"cannot open display {self.env['DISPLAY']}")
-        window = 0
         try:
-            root = x.XDefaultRootWindow(display)
-            window = x.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
-            x.XSelectInput(display, window, 1 << 22)  # PropertyChangeMask
-            extents = x.XInternAtom(display, b"_NET_FRAME_EXTENTS", False)
-            event = _Event()
-            event.message.type, event.message.window, event.message.format = 33, window, 32  # ClientMessage
-            event.message.message_type = x.XInternAtom(display, b"_NET_REQUEST_FRAME_EXTENTS", False)
-            # SubstructureRedirectMask | SubstructureNotifyMask, as a window manager listens on the root
-            x.XSendEvent(display, root, False, (1 << 20) | (1 << 19), ctypes.byref(event))
-            x.XFlush(display)
-            deadline = time.monotonic() + timeout
-            while True:
-                while x.XPending(display):
-                    x.XNextEvent(display, ctypes.byref(event))
-                    answer = event.property
-                    if event.type == 28 and answer.window == window and answer.atom == extents:  # PropertyNotify
-                        return
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise TimeoutError("the window manager did not answer its round trip")
-                select.select([x.XConnectionNumber(display)], [], [], left)
+            yield x, display
         finally:
-            if window:
-                x.XDestroyWindow(display, window)
             x.XCloseDisplay(display)
 
     def active_window(self):

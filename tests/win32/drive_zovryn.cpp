@@ -730,6 +730,31 @@ void checkApplication(Battle &battle, Game &game)
     std::printf("ok: the taskbar button's close ends the game with 0\n");
 }
 
+// A part of a window as it is on the screen now, by colour: how many pixels
+// of each. (The screen's, as another process's window shows there.)
+std::map<COLORREF, int> colours(HWND window, RECT part)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&part), 2);
+    HDC screen = GetDC(nullptr);
+    std::map<COLORREF, int> counts;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            ++counts[GetPixel(screen, x, y)];
+    ReleaseDC(nullptr, screen);
+    return counts;
+}
+
+COLORREF commonest(const std::map<COLORREF, int> &colours)
+{
+    auto most = colours.begin();
+    for (auto c = colours.begin(); c != colours.end(); ++c)
+        if (c->second > most->second)
+            most = c;
+    return most->first;
+}
+
 // The rightmost column of a label's pixels on the screen that is not its
 // background (its commonest colour), from its left edge; -1 for none.
 int inkRight(HDC screen, HWND label, int width)
@@ -737,14 +762,7 @@ int inkRight(HDC screen, HWND label, int width)
     RECT r;
     GetWindowRect(label, &r);
     const int height = r.bottom - r.top;
-    std::map<COLORREF, int> colours;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ++colours[GetPixel(screen, r.left + x, r.top + y)];
-    COLORREF background = colours.begin()->first;
-    for (const auto &[colour, count] : colours)
-        if (count > colours[background])
-            background = colour;
+    const COLORREF background = commonest(colours(label, RECT{0, 0, width, height}));
     for (int x = width - 1; x >= 0; --x)
         for (int y = 0; y < height; ++y)
             if (GetPixel(screen, r.left + x, r.top + y) != background)
@@ -788,31 +806,6 @@ void checkLabelsWhole(const Battle &battle)
 }
 
 HWND droppedList(Game &game);
-
-// A part of a window as it is on the screen now, by colour: how many pixels
-// of each. (The screen's, as another process's window shows there.)
-std::map<COLORREF, int> colours(HWND window, RECT part)
-{
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    GdiFlush();
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&part), 2);
-    HDC screen = GetDC(nullptr);
-    std::map<COLORREF, int> counts;
-    for (int y = part.top; y < part.bottom; ++y)
-        for (int x = part.left; x < part.right; ++x)
-            ++counts[GetPixel(screen, x, y)];
-    ReleaseDC(nullptr, screen);
-    return counts;
-}
-
-COLORREF commonest(const std::map<COLORREF, int> &colours)
-{
-    auto most = colours.begin();
-    for (auto c = colours.begin(); c != colours.end(); ++c)
-        if (c->second > most->second)
-            most = c;
-    return most->first;
-}
 
 // A selector's zone, the first too, is lit when chosen: on its face while it
 // has the focus, and in its dropped list, its text drawn on the highlight
