@@ -176,6 +176,12 @@ class WebKit(SeleniumEngine):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = MINIBROWSER
         options.add_argument("--automation")
+        # Painted by Skia on the CPU. Its GPU painters are GL contexts of their
+        # own beside the compositor's, and this Mesa's software GL (llvmpipe)
+        # crashes the web process now and then as one context asks whether
+        # another's scenes use a texture; with the compositor's context alone
+        # it has no other to ask.
+        env = dict(env, WEBKIT_SKIA_ENABLE_CPU_RENDERING="1")
         self.service = WebKitService(WEBKIT_DRIVER, env=env)
         self.service.start()
         try:
