@@ -78,21 +78,31 @@ def bursts(path, gap_ms=GAP_MS):
     return found
 
 
+def sounded(env):
+    """How long an envelope is loud, in seconds, leaving out its silences."""
+    return sum(v > SILENCE for v in env) * WINDOW_MS / 1000
+
+
 class Heard:
-    """One burst compared with the four cue files."""
+    """One burst compared with the four cue files: how long it spans, and how
+    long it sounds. A stream the machine starves of the processor for a moment
+    is played with a silence in it, and then goes on where it was: the span
+    grows, what sounded does not."""
 
     def __init__(self, start, env, references):
         self.start = start
         self.seconds = len(env) * WINDOW_MS / 1000
-        self.scores, self.lengths = {}, {}
+        self.sounded = sounded(env)
+        self.scores, self.lengths, self.sounded_lengths = {}, {}, {}
         for name, ref in references.items():
             self.lengths[name] = len(ref) * WINDOW_MS / 1000
+            self.sounded_lengths[name] = sounded(ref)
             n = min(len(ref), len(env))
             self.scores[name] = similarity(env[:n], ref[:n])
         self.cue = max(self.scores, key=self.scores.get)
 
     def __repr__(self):
-        return f"<{self.cue} at {self.start:.2f}s for {self.seconds:.2f}s>"
+        return f"<{self.cue} at {self.start:.2f}s for {self.seconds:.2f}s, sounding {self.sounded:.2f}s>"
 
 
 def heard_cues(recording, reference_files):
@@ -101,13 +111,14 @@ def heard_cues(recording, reference_files):
 
 
 def not_whole(heard):
-    """What is wrong with each burst's length: cut short, or restarted while it sounded."""
+    """What is wrong with what each burst sounded: less than its cue, cut
+    short; more, restarted while it sounded."""
     problems = []
     for h in heard:
-        whole = h.lengths[h.cue]
-        if h.seconds < 0.9 * whole:
+        whole = h.sounded_lengths[h.cue]
+        if h.sounded < 0.9 * whole:
             problems.append(f"{h} is cut short")
-        if h.seconds > 1.2 * whole + 0.05:
+        if h.sounded > 1.2 * whole + 0.05:
             problems.append(f"{h} was restarted while sounding")
     return problems
 

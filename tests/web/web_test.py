@@ -238,7 +238,7 @@ class Play(BrowserTest):
         # One sound, cut off: too short a piece to tell which cue it was.
         heard = audio.heard_cues(recording, CUES)
         self.assertEqual(len(heard), 1, heard)
-        self.assertLess(heard[0].seconds, 0.7 * heard[0].lengths["Media1"], "the sound stopped at the exit")
+        self.assertLess(heard[0].sounded, 0.7 * heard[0].sounded_lengths["Media1"], "the sound stopped at the exit")
         # Nothing of the game answers any more; starting again is a new run.
         page.keys(Keys.F2)
         self.assertFalse(page.shown("index"))
