@@ -97,8 +97,10 @@ class Heard:
         for name, ref in references.items():
             self.lengths[name] = len(ref) * WINDOW_MS / 1000
             self.sounded_lengths[name] = sounded(ref)
-            n = min(len(ref), len(env))
-            self.scores[name] = similarity(env[:n], ref[:n])
+            # Over the longer of the two, the shorter going on in silence: a
+            # short burst is not a long cue whose start it happens to resemble.
+            n = max(len(ref), len(env))
+            self.scores[name] = similarity(env + [0.0] * (n - len(env)), ref + [0.0] * (n - len(ref)))
         self.cue = max(self.scores, key=self.scores.get)
 
     def __repr__(self):
