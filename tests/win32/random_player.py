@@ -146,6 +146,12 @@ class WineDriver:
             line = "look"
         else:
             line = random_play.action_line(action)
+            if action["kind"] in ("click", "hover"):
+                # The X server's pointer goes there first, as the driver's own
+                # move would take it on Windows. In the game's menu loop, which
+                # holds the X pointer, Wine will not warp it for another process;
+                # a list dropped then would take where it stayed for the pointer.
+                self.desktop.run("xdotool", "mousemove", *line.split()[1:])
         moves = self.moves  # before the action: its move may be counted at once
         self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
