@@ -93,9 +93,8 @@ class Heard:
         self.start = start
         self.seconds = len(env) * WINDOW_MS / 1000
         self.sounded = sounded(env)
-        self.scores, self.lengths, self.sounded_lengths = {}, {}, {}
+        self.scores, self.sounded_lengths = {}, {}
         for name, ref in references.items():
-            self.lengths[name] = len(ref) * WINDOW_MS / 1000
             self.sounded_lengths[name] = sounded(ref)
             # Over the longer of the two, the shorter going on in silence: a
             # short burst is not a long cue whose start it happens to resemble.
