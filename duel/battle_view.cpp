@@ -27,4 +27,20 @@ std::string_view control_name(Field field)
     return "invalid field";
 }
 
+std::string announcement(const BattleView &view)
+{
+    std::string text;
+    std::string previous;
+    for (const Field line : result_lines) {
+        std::string current = view.field_text(line);
+        if (current.empty() || current == previous)
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += current;
+        previous = std::move(current);
+    }
+    return text;
+}
+
 } // namespace duel

@@ -36,6 +36,10 @@ inline constexpr Field all_fields[] = {
     Field::user_log,         Field::comp_log,
 };
 
+// The lines a command leaves for the player to read, in reading order: what a
+// screen reader says after each press, since the focus stays where it was.
+inline constexpr Field result_lines[] = {Field::user_log, Field::comp_log};
+
 // The control's object name in the window description.
 std::string_view control_name(Selector selector);
 std::string_view control_name(Field field);
@@ -50,6 +54,13 @@ public:
     virtual void set_field_text(Field field, std::string_view text) = 0;
     // Must return at once; the cue plays on its own.
     virtual void play(SoundCue cue) = 0;
+    // Tells a screen reader, politely and without moving the focus, what the
+    // command just did: its result lines, one to a line of the text.
+    virtual void announce(std::string_view text) = 0;
 };
+
+// What the view announces after a command: the result lines as they stand,
+// one to a line, a line that repeats the one before said once.
+std::string announcement(const BattleView &view);
 
 } // namespace duel

@@ -35,6 +35,8 @@ public:
     const RandomSource &random() const { return random_; }
 
 private:
+    void exchange(BattleView &view);
+
     DuelState state_;
     RandomSource random_;
 };

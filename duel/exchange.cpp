@@ -77,6 +77,12 @@ void draw_exchange(DuelState &state, RandomSource &random)
 
 void Duel::exchange_blows(BattleView &view)
 {
+    exchange(view);
+    view.announce(announcement(view));
+}
+
+void Duel::exchange(BattleView &view)
+{
     state_.user_health = 100;
     view.set_field_text(Field::Health_user_text, format_number(state_.user_health));
     state_.comp_health = 100;

@@ -16,6 +16,7 @@ void Duel::new_game(BattleView &view)
     view.set_field_text(Field::user_log, texts::new_game_user_log);
     view.set_field_text(Field::comp_log, texts::new_game_comp_log);
     view.play(SoundCue::Media1);
+    view.announce(announcement(view));
 }
 
 } // namespace duel

@@ -31,6 +31,7 @@ public:
         fields.at(std::string(control_name(field))) = std::string(text);
     }
     void play(SoundCue cue) override { cues.push_back(cue); }
+    void announce(std::string_view text) override { announced.emplace_back(text); }
 
     std::string udar;
     std::string zahist;
@@ -45,6 +46,7 @@ public:
         {"comp_log", "Тут буде виведено результат удару противника по вас"},
     };
     std::vector<SoundCue> cues;
+    std::vector<std::string> announced;
 };
 
 } // namespace duel
