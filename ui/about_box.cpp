@@ -4,6 +4,7 @@
 #include "form_handler_names.h"
 #include "handlers.h"
 #include "label_fit.h"
+#include "screen_reader.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     }
     for (QWidget *pane : panes_)
         pane->installEventFilter(this);
+    announcer_ = new Announcer(this);
     firstTabStop(this, form::AboutBox)->setFocus();
 }
 
@@ -84,8 +86,12 @@ void TAboutBox::showPaneOf(const QWidget *button)
 {
     const char *named = controlOf(form::AboutBox, button->objectName().toStdString()).shows_pane;
     const QString shown = QString::fromLatin1(named ? named : "");
-    for (QWidget *pane : panes_)
+    for (QPlainTextEdit *pane : panes_) {
         pane->setVisible(pane->objectName() == shown);
+        // The focus stays on the button: the pane is read out where it shows.
+        if (pane->objectName() == shown)
+            announcer_->announce(pane->toPlainText());
+    }
 }
 
 void TAboutBox::OKButtonClick()

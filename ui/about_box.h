@@ -9,6 +9,9 @@
 #include <QList>
 #include <QPointer>
 
+class Announcer;
+class QPlainTextEdit;
+
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -34,5 +37,6 @@ private:
     Ui::TAboutBox ui;
     bool shownBefore_ = false;
     QPointer<QWidget> lastFocus_; // a control of this box
-    QList<QWidget *> panes_;      // owned by the box
+    QList<QPlainTextEdit *> panes_; // owned by the box
+    Announcer *announcer_ = nullptr;
 };

@@ -5,9 +5,11 @@
 #include "form_handler_names.h"
 #include "handlers.h"
 #include "label_fit.h"
+#include "screen_reader.h"
 #include "window_placement.h"
 #include "zone_item_delegate.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -46,6 +48,17 @@ Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
     for (const duel::Selector each : duel::all_selectors)
         selectors_[static_cast<std::size_t>(each)] = control<QComboBox>(this, duel::control_name(each));
     new WorkAreaPlacement(this, [this] { return fittedClientHeight(); });
+    announcer_ = new Announcer(this);
+    // A zone chosen by keys on the closed list moves no focus, so nothing else
+    // tells a screen reader of it. In the open list the item has the focus, and
+    // the list closing gives it back to the selector, which says its zone.
+    for (QComboBox *selector : selectors_) {
+        selector->view()->window()->installEventFilter(this);
+        connect(selector, &QComboBox::currentIndexChanged, this, [this, selector] {
+            if (!selector->view()->isVisible() && !listJustClosed_)
+                announcer_->announce(selector->currentText());
+        });
+    }
 
     for (const duel::SoundCue each : duel::all_cues) {
         auto *player = new CuePlayer(fromUtf8(duel::cue_name(each)), this);
@@ -70,6 +83,16 @@ int Tindex::fittedClientHeight() const
             bottom = std::max(bottom, control->geometry().bottom() + 1);
     }
     return bottom;
+}
+
+bool Tindex::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list hides before its choice becomes the selector's, in one go.
+    if (event->type() == QEvent::Hide) {
+        listJustClosed_ = true;
+        QTimer::singleShot(0, this, [this] { listJustClosed_ = false; });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tindex::paintEvent(QPaintEvent *event)
@@ -110,6 +133,11 @@ void Tindex::set_field_text(duel::Field field, std::string_view text)
 void Tindex::play(duel::SoundCue which)
 {
     cue(which)->play();
+}
+
+void Tindex::announce(std::string_view text)
+{
+    announcer_->announce(fromUtf8(text));
 }
 
 void Tindex::N2Click()

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLineEdit;
 class CuePlayer;
+class Announcer;
 
 class Tindex : public QMainWindow, public duel::BattleView {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     std::string field_text(duel::Field field) const override;
     void set_field_text(duel::Field field, std::string_view text) override;
     void play(duel::SoundCue which) override;
+    void announce(std::string_view text) override;
+    Announcer *announcer() const { return announcer_; }
 
 public slots:
     void N2Click();
@@ -41,6 +44,7 @@ public slots:
     void N4Click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -49,6 +53,8 @@ private:
     std::array<QLineEdit *, std::size(duel::all_fields)> fields_{}; // by duel::Field
     std::array<QComboBox *, std::size(duel::all_selectors)> selectors_{}; // by duel::Selector
     std::array<CuePlayer *, std::size(duel::all_cues)> cues_{};     // children of the window
+    Announcer *announcer_ = nullptr;
     QWidget *aboutBox_ = nullptr;
     bool outputsPrepared_ = false;
+    bool listJustClosed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "cue_player.h"
 #include "form_font.h"
 #include "handlers.h"
+#include "screen_reader.h"
 #include "startup_messages.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void applyGameLook(QApplication &app)
 #endif
     // Every window of the game, message boxes included, takes this icon.
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zovryn-48.png")));
+    installScreenReaderSupport();
 }
 
 int runGame(QApplication &app, const std::function<void()> &afterBattleWindow)
