@@ -56,7 +56,7 @@ SOUND_FORMATS = (
 COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".svg", ".txt")
 # The page's rooms, in the order they are joined: while the script runs, each
 # uses only those before it (web/check_rooms.js holds them to that).
-ROOMS = ("page.js", "lifecycle.js", "forms.js", "labels.js", "selector.js", "menu_bar.js", "touch.js", "stacking.js",
+ROOMS = ("page.js", "lifecycle.js", "forms.js", "announcer.js", "labels.js", "selector.js", "menu_bar.js", "touch.js", "stacking.js",
          "windows.js", "about_box.js", "message_box.js", "audio.js", "engine.js", "handlers.js", "keys.js", "start.js")
 
 

@@ -19,7 +19,8 @@
 #include <vector>
 
 // The page's battle window, module.view: an object with selectorText,
-// fieldText, setFieldText and play, each taking the control's name. A text
+// fieldText, setFieldText and play, each taking the control's name, and
+// announce, taking what a screen reader is to say. A text
 // comes back in memory the engine frees.
 EM_JS(char *, page_selector_text, (const char *name), {
     return allocateUTF8(Module.view.selectorText(UTF8ToString(name)));
@@ -31,6 +32,7 @@ EM_JS(void, page_set_field_text, (const char *name, const char *text), {
     Module.view.setFieldText(UTF8ToString(name), UTF8ToString(text));
 });
 EM_JS(void, page_play, (const char *cue), { Module.view.play(UTF8ToString(cue)); });
+EM_JS(void, page_announce, (const char *text), { Module.view.announce(UTF8ToString(text)); });
 
 namespace {
 
@@ -55,6 +57,7 @@ public:
         page_set_field_text(std::string(duel::control_name(field)).c_str(), std::string(text).c_str());
     }
     void play(duel::SoundCue cue) override { page_play(std::string(duel::cue_name(cue)).c_str()); }
+    void announce(std::string_view text) override { page_announce(std::string(text).c_str()); }
 };
 
 // What a call hands back lives until the next call: the page copies it at once.

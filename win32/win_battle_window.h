@@ -29,6 +29,7 @@ public:
     std::string selector_text(duel::Selector selector) const override;
     std::string field_text(duel::Field field) const override;
     void set_field_text(duel::Field field, std::string_view text) override;
+    void announce(std::string_view text) override;
     void play(duel::SoundCue cue) override;
 
     void N2Click();

@@ -63,6 +63,9 @@
         const shown = form.controls.find((c) => c.name === button).shows_pane;
         for (const pane of form.panes)
             zovryn.controls[pane].hidden = pane !== shown;
+        // The focus stays on the button: the pane is read out where it shows.
+        if (shown)
+            zovryn.announcer.announce(zovryn.controls[shown].value);
     }
 
     // Enter presses the default button unless the focus is on another button

@@ -16,6 +16,7 @@
             zovryn.touch.fit(zovryn.controls[name]);
         },
         play: (name) => zovryn.audio.play(name),
+        announce: (text) => zovryn.announcer.announce(text),
     };
 
     zovryn.engine = {

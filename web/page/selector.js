@@ -53,6 +53,15 @@
             items.forEach((item, n) => item.setAttribute("aria-selected", String(n === i)));
             light(i);
         }
+        // On the closed list the focus stays on the selector and its option is
+        // not shown, so a screen reader hears the zone from the announcer; in
+        // the open list the option is the active one, and heard as such.
+        function chooseByKey(i, isOpen) {
+            const changed = i !== chosen;
+            choose(i);
+            if (changed && !isOpen)
+                zovryn.announcer.announce(c.items[i]);
+        }
         function open() {
             zovryn.closePopups();
             list.hidden = false;
@@ -100,9 +109,9 @@
             } else if (step !== undefined) {
                 const from = isOpen ? hot : chosen;
                 const to = from < 0 ? 0 : Math.min(last, Math.max(0, from + step));
-                choose(to);
+                chooseByKey(to, isOpen);
             } else if (event.key === "Home" || event.key === "End") {
-                choose(event.key === "Home" ? 0 : last);
+                chooseByKey(event.key === "Home" ? 0 : last, isOpen);
             } else if (isOpen && (event.key === "Enter" || event.key === "Escape")) {
                 close();
             } else {

@@ -58,7 +58,12 @@
         // window's caption, for assistive technology only.
         const main = zovryn.dom.element("main");
         const heading = zovryn.dom.element("h1", "unseen", forms.index.caption);
-        main.append(heading, zovryn.battle, zovryn.about);
+        // The About box takes its keys as the battle window does; a screen
+        // reader then tells the dialog as the focus enters it.
+        const aboutApplication = zovryn.dom.element("div");
+        aboutApplication.setAttribute("role", "application");
+        aboutApplication.append(zovryn.about);
+        main.append(heading, zovryn.battle, aboutApplication, zovryn.announcer.region);
         document.body.append(main);
         performance.mark("zovryn-battle-window"); // nothing of the game is painted before this
         lifecycle.run();
