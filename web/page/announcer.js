@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader hears while the focus stays put: a polite live region
-// that shows nothing. Each announcement comes as a new paragraph, so one that
-// says what the last said is heard again; one paragraph, as a reader may
-// drop all but the last of several added at once.
+// that shows nothing. Its text is the announcement itself: a reader takes a
+// new element put there for the one before it, as every new element comes to
+// it as the same embedded object.
 (function () {
     "use strict";
     const {element} = zovryn.dom;
@@ -10,11 +10,28 @@
     region.id = "announcer";
     region.setAttribute("role", "status");
     region.setAttribute("aria-live", "polite");
+    const ZERO_WIDTH = "\u200b";
+    let turns = 0; // so that a later announcement is not overwritten by an earlier one's repeat
 
     zovryn.announcer = {
         region, // in the page before its first announcement, or that one goes unheard
         announce(text) {
-            region.replaceChildren(element("p", null, text.replace(/\n/g, " ")));
+            const said = text.replace(/\n/g, " ");
+            const turn = ++turns;
+            if (region.textContent.replace(ZERO_WIDTH, "") !== said) {
+                region.textContent = said;
+                return;
+            }
+            // The same again changes nothing a browser tells, and a screen
+            // reader passes over a text it has just said: the region is
+            // emptied and, once that is laid out, given the text with a
+            // zero-width space at its end, or without the one it had.
+            const again = region.textContent.endsWith(ZERO_WIDTH) ? said : said + ZERO_WIDTH;
+            region.textContent = "";
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+                if (turn === turns)
+                    region.textContent = again;
+            }));
         },
     };
 })();
