@@ -175,3 +175,9 @@ bool setAccessibleName(HWND control, const wchar_t *name)
 {
     return SetWindowSubclass(control, &answerWithName, subclassId, reinterpret_cast<DWORD_PTR>(name)) != FALSE;
 }
+
+void announceChanged(HWND control)
+{
+    constexpr DWORD live_region_changed = 0x8019;
+    NotifyWinEvent(live_region_changed, control, OBJID_CLIENT, CHILDID_SELF);
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "win_about_box.h"
 
+#include "accessible_name.h"
+
 #include "dpi.h"
 #include "form_handler_names.h"
 #include "monitor.h"
@@ -66,6 +68,8 @@ void TAboutBox::showPaneOf(const char *button)
         if (const char *pane = form_.controls[i].shows_pane)
             ShowWindow(control(pane), std::string_view(shown) == pane ? SW_SHOW : SW_HIDE);
     }
+    // The focus stays on the button: the pane is read out where it shows.
+    announceChanged(control(shown));
 }
 
 void TAboutBox::OKButtonClick()

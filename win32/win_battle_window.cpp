@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "win_battle_window.h"
 
+#include "accessible_name.h"
+
 #include "dpi.h"
 #include "form_codes.h"
 #include "form_handler_names.h"
@@ -135,12 +137,6 @@ void Tindex::set_field_text(duel::Field field, std::string_view text)
     SetWindowTextW(fields_[static_cast<std::size_t>(field)], widen(text).c_str());
 }
 
-namespace {
-// EVENT_OBJECT_LIVEREGIONCHANGED, which the headers name from Windows 8 on;
-// the game runs on 7 too, whose screen readers pass it by.
-constexpr DWORD live_region_changed = 0x8019;
-} // namespace
-
 void Tindex::announce(std::string_view text)
 {
     // A screen reader reads a live region's own text as the event comes: each
@@ -148,8 +144,7 @@ void Tindex::announce(std::string_view text)
     for (const duel::Field line : duel::result_lines) {
         const std::string shown = field_text(line);
         if (!shown.empty() && text.find(shown) != std::string_view::npos)
-            NotifyWinEvent(live_region_changed, fields_[static_cast<std::size_t>(line)], OBJID_CLIENT,
-                           CHILDID_SELF);
+            announceChanged(fields_[static_cast<std::size_t>(line)]);
         if (text.find('\n') == std::string_view::npos)
             break; // one line: both hold it, and it is said once
     }

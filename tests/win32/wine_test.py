@@ -115,6 +115,14 @@ class Controls(WindowsProgramTest):
         self.assertDriven("keys")
 
 
+class ScreenReader(WindowsProgramTest):
+    """No screen reader runs here: the events Windows' screen readers listen
+    for are hooked instead, each on its control with the text it then shows."""
+
+    def test_each_focus_result_line_and_pane_raises_its_event(self):
+        self.assertDriven("events")
+
+
 class Sounds(WindowsProgramTest):
     audio = True
 
