@@ -2,6 +2,8 @@
 #include "screen_reader.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
@@ -103,11 +105,40 @@ QAccessibleInterface *gameInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// Qt tells a screen reader of the focus only after the widget has taken it, and
+// a field takes it by selecting its text, which it tells first: the reader
+// hears the selection of a field it has not been told of, and an empty field,
+// which tells only its caret, is adopted in silence. So a field comes into
+// focus as it would by a click, and selects its text once the focus is told.
+class SelectAfterFocus final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (!edit || event->type() != QEvent::FocusIn || !QAccessible::isActive())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+            return false;
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(edit, &plain);
+        QMetaObject::invokeMethod(edit, [edit] {
+            if (edit->hasFocus() && !edit->hasSelectedText())
+                edit->selectAll();
+        }, Qt::QueuedConnection);
+        return true;
+    }
+};
+
 } // namespace
 
 void installScreenReaderSupport()
 {
     QAccessible::installFactory(gameInterface);
+    qApp->installEventFilter(new SelectAfterFocus(qApp));
 }
 
 Announcer::Announcer(QWidget *parent) : QWidget(parent)

@@ -201,11 +201,7 @@ class Duel:
         def heard(said):
             at = [i for i, u in enumerate(said) if label in u]
             if not at:
-                # Qt tells an empty field's focus only through its caret, which
-                # Orca takes in silence.
-                node = self.game.focused()
-                return self.front_end == "qt" and node is not None and node.name == label \
-                    and not self.game.text_of(node) and self.reader.keys_handled()
+                return False
             value = self.game.text_of(self.game.focused()) or ""
             return not value or value in said[at[0]] or len(said) > at[0] + 1
         return heard
@@ -218,6 +214,8 @@ class Duel:
                 raise Failure(f"{label}: its value {value!r} was not said whole: {said}")
             if (cut := short_of(value, said)) is not None:
                 raise Failure(f"{label}: its value {value!r} was said short: {cut!r}")
+            if sum(value in u for u in said) != 1:
+                raise Failure(f"{label}: its value {value!r} was said more than once: {said}")
         return value
 
     def run(self):
@@ -228,6 +226,7 @@ class Duel:
         self.transcript.append("(start)\t\t" + " | ".join(said[-4:]))
         wait_for(lambda: self.game.focused() is not None, 30, what="the focus over AT-SPI")
         self.expect_value(first.accessible_name, said)
+        self.menus(first.accessible_name)
         for field in fields[1:]:
             said = self.press("Tab", self.field_heard(field.accessible_name), field.accessible_name)
             self.expect_value(field.accessible_name, said)
@@ -264,6 +263,26 @@ class Duel:
         said = self.press("Tab", self.field_heard(log.accessible_name), log.accessible_name)
         self.expect_value(log.accessible_name, said)
         self.about()
+
+    def menus(self, back_to):
+        """The menu bar entered, a menu walked and the next one opened; each
+        menu and item heard once; then back where the focus was."""
+        tops = [i for i, m in enumerate(BATTLE.menu) if m.parent == -1]
+        items = [[m for m in BATTLE.menu if m.parent == top] for top in tops]
+        # Qt's bar answers Alt alone, as Windows' does; the page's F10 too,
+        # where the browser keeps Alt for its own menus.
+        self.expect_heard_once("alt" if self.front_end == "qt" else "F10", BATTLE.menu[tops[0]].text)
+        for item in items[0]:
+            self.expect_heard_once("Down", item.text)
+        self.expect_heard_once("Right", items[1][0].text)
+        self.press("Escape", lambda s: bool(s), "the menu to close")
+        said = self.press("Escape", self.field_heard(back_to), "the focus back in the window")
+        self.expect_value(back_to, said)
+
+    def expect_heard_once(self, key, text):
+        said = self.press(key, lambda s: any(text in u for u in s), repr(text))
+        if sum(text in u for u in said) != 1:
+            raise Failure(f"{key}: {text!r} not heard once: {said}")
 
     def decided(self):
         user_log = self.game.named(self.controls["user_log"].accessible_name)
