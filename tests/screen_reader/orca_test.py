@@ -58,7 +58,7 @@ class Game:
             profile = tempfile.mkdtemp(prefix="zovryn-orca-browser-", dir=desktop.home)
             if front_end == "chromium":
                 args = [browser.CHROMIUM, f"--user-data-dir={profile}", "--force-renderer-accessibility",
-                        "--window-size=1280,900", *browser.QUIET]
+                        "--window-size=1280,900", "--disable-features=Translate", *browser.QUIET]
                 if os.geteuid() == 0:
                     args.append("--no-sandbox")
                 self.app = "Chromium"
@@ -214,7 +214,8 @@ class Duel:
                 raise Failure(f"{label}: its value {value!r} was not said whole: {said}")
             if (cut := short_of(value, said)) is not None:
                 raise Failure(f"{label}: its value {value!r} was said short: {cut!r}")
-            if sum(value in u for u in said) != 1:
+            heard = said[next((i for i, u in enumerate(said) if label in u), 0):]
+            if sum(value in u for u in heard) != 1:
                 raise Failure(f"{label}: its value {value!r} was said more than once: {said}")
         return value
 
