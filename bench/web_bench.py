@@ -380,7 +380,8 @@ def main():
                   for a in answers)]
     scores, short, metrics, failed = audits
     median = lambda values: sorted(values)[len(values) // 2]
-    lines += ["", f"Lighthouse 12.2.3, mobile, {options.audits} runs, median (all runs): " + ", ".join(
+    if options.audits > 0:  # --audits 0: the paints and sounds alone
+        lines += ["", f"Lighthouse 12.2.3, mobile, {options.audits} runs, median (all runs): " + ", ".join(
         f"{c} {median(v)} ({' '.join(map(str, v))})" for c, v in scores.items()) + "; " + ", ".join(
         f"{m} {median(v)} ms ({' '.join(map(str, v))})" for m, v in metrics.items()) + ".",
               "Audits short of full marks: " + ("; ".join(f"{n} ({', '.join(v)})" for n, v in sorted(short.items()))

@@ -13,7 +13,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -45,7 +44,7 @@ class Failure(AssertionError):
 class Game:
     """The front end under Orca, and what it shows, read over AT-SPI."""
 
-    def __init__(self, front_end, source, desktop, results):
+    def __init__(self, front_end, source, desktop):
         self.front_end, self.desktop = front_end, desktop
         self._found = {}
         if front_end == "qt":
@@ -166,7 +165,7 @@ class Duel:
         self.desktop = Desktop(audio=False)
         os.environ.update({k: self.desktop.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
         self.reader = ScreenReader(self.desktop, self.results / f"orca-{front_end}.log")
-        self.game = Game(front_end, source, self.desktop, results)
+        self.game = Game(front_end, source, self.desktop)
         self.controls = by_name(BATTLE)
         self.latencies = []
 
