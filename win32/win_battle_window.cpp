@@ -8,6 +8,7 @@
 #include "form_handler_names.h"
 #include "monitor.h"
 
+#include <algorithm>
 #include <vector>
 
 Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
@@ -139,14 +140,16 @@ void Tindex::set_field_text(duel::Field field, std::string_view text)
 
 void Tindex::announce(std::string_view text)
 {
-    // A screen reader reads a live region's own text as the event comes: each
-    // result line the announcement carries is one, in reading order.
+    // A screen reader reads a live region's own text as its event comes. The
+    // announcement's lines are result lines' whole texts, in reading order (a
+    // line both hold comes once): each one's control is told, once.
+    std::size_t from = 0;
     for (const duel::Field line : duel::result_lines) {
-        const std::string shown = field_text(line);
-        if (!shown.empty() && text.find(shown) != std::string_view::npos)
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (from < text.size() && field_text(line) == text.substr(from, end - from)) {
             announceChanged(fields_[static_cast<std::size_t>(line)]);
-        if (text.find('\n') == std::string_view::npos)
-            break; // one line: both hold it, and it is said once
+            from = end + 1;
+        }
     }
 }
 

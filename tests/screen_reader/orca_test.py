@@ -187,13 +187,6 @@ class Duel:
         self.transcript.append(f"{key}\t\t" + " | ".join(said))
         return said
 
-    def settle(self, key):
-        """What Orca says for a key that changes nothing: waits until Orca has handled its release."""
-        mark = self.reader.mark()
-        self.desktop.key(key)
-        self.reader.wait_said(lambda _: key.split("+")[-1] in self.reader.keys_handled(mark), SAID,
-                              f"Orca to handle {key}", since=mark)
-
     def field_heard(self, label):
         """Done once Orca has said the field's label and then its value, or what
         it says after the label: a value spoken short is then there to be seen."""
@@ -233,8 +226,8 @@ class Duel:
         udar, zahist = self.controls["udar"], self.controls["zahist"]
         self.press("Tab", lambda s: any(udar.accessible_name in u for u in s), udar.accessible_name)
         # A zone chosen by keys on the closed list.
-        self.expect_zone("Down", udar, 0)
-        self.expect_zone("Down", udar, 1)
+        self.expect_heard_once("Down", udar.items[0])
+        self.expect_heard_once("Down", udar.items[1])
         self.press("Tab", lambda s: any(zahist.accessible_name in u for u in s), zahist.accessible_name)
         ok = shown_text(self.controls["Ok"])
         self.press("Tab", lambda s: any(ok in u for u in s), ok)
@@ -304,16 +297,8 @@ class Duel:
             raise Failure(f"{key} in the list of {selector.name}: {zone!r} not heard once: {said}")
         return zone
 
-    def expect_zone(self, key, selector, index):
-        zone = selector.items[index]
-        said = self.press(key, lambda s: any(zone in u for u in s), f"the zone {zone!r}")
-        heard = [u for u in said if zone in u]
-        if len(heard) != 1:
-            raise Failure(f"{key} on {selector.name}: {zone!r} heard {len(heard)} times: {said}")
-
     def expect_exchange(self, key):
         names = [self.controls[n].accessible_name for n in ("user_log", "comp_log")]
-        before = [self.game.named(n) for n in names]
         mark = self.reader.mark(sent=True)
         self.desktop.key(key)
         # What the game shows once the press has been handled: the lines a
@@ -324,7 +309,7 @@ class Duel:
         def heard(said):
             shown = lines()
             joined = " ".join(said)
-            return shown and all(line in joined for line in shown) and (shown != before or said)
+            return shown and all(line in joined for line in shown)
         said = self.reader.wait_said(heard, SAID, f"the exchange after {key}", since=mark)
         shown = lines()
         latency = self.reader.spoken_at(shown[-1], mark) - self.reader.time_of(mark)

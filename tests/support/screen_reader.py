@@ -20,8 +20,6 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{", re.DOTALL)
 # Orca indents the later lines of one entry by as much as its time stamp takes.
 CONTINUED = " " * 18
-# The lines that say Orca has handled a key, so a step knows its key arrived.
-KEY_HANDLED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_(PRESSED|RELEASED)_EVENT: '([^']*)'")
 
 
 class ScreenReader:
@@ -39,8 +37,8 @@ class ScreenReader:
         launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         desktop.processes.append(launcher)
-        wait_for(lambda: "AT_SPI_BUS" in desktop.run("xprop", "-root", "AT_SPI_BUS", check=False).stdout
-                 and "not found" not in desktop.run("xprop", "-root", "AT_SPI_BUS", check=False).stdout,
+        # The launcher names its bus on the root window once it is up.
+        wait_for(lambda: "AT_SPI_BUS(STRING)" in desktop.run("xprop", "-root", "AT_SPI_BUS", check=False).stdout,
                  30, what="the accessibility bus")
         # Orca will not start beside another of the same user, on any display:
         # it asks pgrep. Tests side by side each have a desktop and an Orca of
@@ -121,11 +119,6 @@ class ScreenReader:
             if match and not match.group(1).endswith(" "):
                 said.append(match.group(1))
         return said
-
-    def keys_handled(self, since=0):
-        with self.lock:
-            lines = self.lines[since:]
-        return [m.group(2) for m in map(KEY_HANDLED.search, lines) if m]
 
     def wait_said(self, done, timeout=30, what="Orca to speak", since=0):
         """Until done(utterances since the mark) holds; returns them."""

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader hears while the focus stays put: a polite live region
-// that shows nothing. Its text is the announcement itself: a reader takes a
-// new element put there for the one before it, as every new element comes to
-// it as the same embedded object.
+// that shows nothing. The announcement is its text, not an element in it: a
+// reader gets every new element as the same embedded object, and takes the
+// next one for a repeat of the last.
 (function () {
     "use strict";
     const {element} = zovryn.dom;
