@@ -11,6 +11,7 @@
 #include "reference_window.h"
 #include "startup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
     auto *log = window->findChild<QLineEdit *>(QStringLiteral("user_log"));
     for (int i = -3; i < clicks; ++i) { // three clicks to warm up, uncounted
         if (index)
-            index->new_gameClick(); // keeps every exchange an ordinary one
+            index->findChild<QAction *>(QStringLiteral("new_game"))->trigger(); // keeps every exchange an ordinary one
         QCoreApplication::processEvents();
         const QString before = log ? log->text() : QString();
         const bool counted = i >= 0;

@@ -30,7 +30,7 @@ ROOT = Path(__file__).resolve().parent.parent
 SITE = ROOT / "build-web/site"
 import audio
 import serve
-from assemble_site import compressed_copies
+from assembly.compression import compressed_copies
 from browser import CHROMIUM, PHONE, QUIET, Browser, Server, sound_env
 from desktop import SINK, Desktop
 from intervals import ratio_interval, spread

@@ -1,27 +1,42 @@
 // SPDX-License-Identifier: MIT
-// How a C++ window binds the handlers its form names. The names, and each
-// form's table of members, are made from the forms (form_handler_names.h), so
-// a window that lacks a member of a name the form gives fails its build.
+// How a C++ window binds the handlers its form names. A pane button shows its
+// pane and needs none; of the rest (form_handler_names.h), the engine's
+// commands run the duel and a window has members for its own. A window checks
+// at compile time that the two together have every name its form gives.
 #pragma once
 
-#include <cstddef>
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string_view>
-#include <utility>
 
 namespace form {
 
-// A window's handlers by name, as its form names them.
-template <typename Window> using HandlerTable = std::pair<std::string_view, void (Window::*)()>;
+// A window's own handler, by the name its form gives.
+template <typename Window> struct Handler {
+    std::string_view handler;
+    void (Window::*run)();
+};
 
-// The handler a table binds to a name, or none.
-template <typename Window, std::size_t count>
-constexpr void (Window::*memberNamed(const HandlerTable<Window> (&table)[count], std::string_view name))()
+// The window's handler of a name in its table, or none.
+template <typename Window, typename Table>
+std::function<void()> handlerNamed(Window *window, const Table &table, std::string_view name)
 {
-    for (const auto &[each, member] : table) {
-        if (each == name)
-            return member;
+    for (const Handler<Window> &each : table) {
+        if (each.handler == name)
+            return [window, run = each.run] { (window->*run)(); };
     }
-    return nullptr;
+    return {};
+}
+
+// Whether each name is in one of the tables (each row has a `handler`).
+template <typename Names, typename... Tables> constexpr bool bindsEvery(const Names &names, const Tables &...tables)
+{
+    const auto in = [](const auto &table, std::string_view name) {
+        return std::any_of(std::begin(table), std::end(table), [name](const auto &row) { return row.handler == name; });
+    };
+    return std::all_of(std::begin(names), std::end(names),
+                       [&](std::string_view name) { return (in(tables, name) || ...); });
 }
 
 } // namespace form

@@ -13,12 +13,22 @@
 
 #include <span>
 
+namespace {
+
+constexpr form::Handler<TAboutBox> ownHandlers[] = {{"OKButtonClick", &TAboutBox::OKButtonClick}};
+static_assert(form::bindsEvery(form::handlers::AboutBox, ownHandlers),
+              "a handler the About box's form names is not the box's own, nor a pane button's");
+
+} // namespace
+
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     ui.setupUi(this);
-    bindHandlers(this, form::AboutBox, form::handlers::AboutBox_table<TAboutBox>);
+    bindHandlers(
+        this, form::AboutBox, [this](std::string_view name) { return form::handlerNamed(this, ownHandlers, name); },
+        [this](const char *pane) { showPane(QString::fromLatin1(pane)); });
     ui.Version->setText(QStringLiteral(ZOVRYN_VERSION));
     setFixedSize(size());
     // Closing the battle window ends the game even while this box is open.
@@ -82,10 +92,8 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
 }
 
 // A pane button shows the pane its form names and hides the others.
-void TAboutBox::showPaneOf(const QWidget *button)
+void TAboutBox::showPane(const QString &shown)
 {
-    const char *named = controlOf(form::AboutBox, button->objectName().toStdString()).shows_pane;
-    const QString shown = QString::fromLatin1(named ? named : "");
     for (QPlainTextEdit *pane : panes_) {
         pane->setVisible(pane->objectName() == shown);
         // The focus stays on the button: the pane is read out where it shows.
@@ -97,24 +105,4 @@ void TAboutBox::showPaneOf(const QWidget *button)
 void TAboutBox::OKButtonClick()
 {
     close();
-}
-
-void TAboutBox::Button1Click()
-{
-    showPaneOf(ui.Button1);
-}
-
-void TAboutBox::Button2Click()
-{
-    showPaneOf(ui.Button2);
-}
-
-void TAboutBox::Button3Click()
-{
-    showPaneOf(ui.Button3);
-}
-
-void TAboutBox::Button5Click()
-{
-    showPaneOf(ui.Button5);
 }

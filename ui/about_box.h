@@ -18,12 +18,8 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
 
-public slots:
+    // The box's one handler of its own: its pane buttons show the panes their form names.
     void OKButtonClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button5Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -32,7 +28,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void showPaneOf(const QWidget *button);
+    void showPane(const QString &shown);
 
     Ui::TAboutBox ui;
     bool shownBefore_ = false;

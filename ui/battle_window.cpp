@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "battle_window.h"
 
+#include "commands.h"
 #include "cue_player.h"
 #include "form_handler_names.h"
 #include "handlers.h"
@@ -31,12 +32,23 @@ Control *control(const QWidget *form, std::string_view name)
     return found;
 }
 
+constexpr form::Handler<Tindex> ownHandlers[] = {
+    {"N2Click", &Tindex::N2Click},
+    {"N4Click", &Tindex::N4Click},
+};
+static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandlers),
+              "a handler the battle window's form names is neither an engine command nor the window's own");
+
 } // namespace
 
 Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    bindHandlers(this, form::index, form::handlers::index_table<Tindex>);
+    bindHandlers(this, form::index, [this](std::string_view name) {
+        if (std::function<void()> command = duel::command_handler(name, duel_, *this))
+            return command;
+        return form::handlerNamed(this, ownHandlers, name);
+    });
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist}) {
         const form::Control &items = controlOf(form::index, selector->objectName().toStdString());
@@ -143,16 +155,6 @@ void Tindex::announce(std::string_view text)
 void Tindex::N2Click()
 {
     close();
-}
-
-void Tindex::OkClick()
-{
-    duel_.exchange_blows(*this);
-}
-
-void Tindex::new_gameClick()
-{
-    duel_.new_game(*this);
 }
 
 void Tindex::N4Click()

@@ -37,10 +37,8 @@ public:
     void announce(std::string_view text) override;
     Announcer *announcer() const { return announcer_; }
 
-public slots:
+    // The window's own commands; the engine has the duel's (duel/commands.h).
     void N2Click();
-    void OkClick();
-    void new_gameClick();
     void N4Click();
 
 protected:

@@ -28,12 +28,11 @@ void runHandler(const std::function<void()> &handler, QWidget *window)
 }
 
 template <typename Control, typename Signal>
-void bindOne(QWidget *window, const char *name, const char *onClick, const HandlerOf &handlerOf, Signal signal)
+void bindOne(QWidget *window, const char *name, const char *onClick, std::function<void()> handler, Signal signal)
 {
     Control *control = window->findChild<Control *>(QString::fromLatin1(name));
     if (!control)
         throw std::logic_error(window->objectName().toStdString() + " has no control " + name + " its form names");
-    const std::function<void()> handler = handlerOf(onClick);
     if (!handler)
         throw std::logic_error(std::string(name) + " names the handler " + onClick + ", which "
                                + window->objectName().toStdString() + " does not have");
@@ -51,15 +50,22 @@ const form::Control &controlOf(const form::Form &table, std::string_view name)
     throw std::logic_error(std::string(table.name) + "'s form has no control " + std::string(name));
 }
 
-void bindHandlers(QWidget *window, const form::Form &table, const HandlerOf &handlerOf)
+void bindHandlers(QWidget *window, const form::Form &table, const HandlerOf &handlerOf,
+                  const std::function<void(const char *pane)> &showPane)
 {
     for (const form::Control &each : std::span(table.controls, table.control_count)) {
-        if (each.on_click)
-            bindOne<QAbstractButton>(window, each.name, each.on_click, handlerOf, &QAbstractButton::clicked);
+        if (!each.on_click)
+            continue;
+        std::function<void()> handler;
+        if (!each.shows_pane)
+            handler = handlerOf(each.on_click);
+        else if (showPane)
+            handler = [showPane, pane = each.shows_pane] { showPane(pane); };
+        bindOne<QAbstractButton>(window, each.name, each.on_click, handler, &QAbstractButton::clicked);
     }
     for (const form::MenuItem &each : std::span(table.menu, table.menu_count)) {
         if (each.on_click)
-            bindOne<QAction>(window, each.name, each.on_click, handlerOf, &QAction::triggered);
+            bindOne<QAction>(window, each.name, each.on_click, handlerOf(each.on_click), &QAction::triggered);
     }
 }
 

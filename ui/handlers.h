@@ -17,22 +17,12 @@ class QWidget;
 const form::Control &controlOf(const form::Form &table, std::string_view name);
 
 // Every button and menu command the form's table gives a handler calls it
-// when clicked; `handlerOf` gives the handler for a name, or none, which is an
-// error, as is a control the window does not have.
+// when clicked, and a pane button calls `showPane` with its pane's name;
+// `handlerOf` gives the handler for a name, or none, which is an error, as is
+// a control the window does not have.
 void bindHandlers(QWidget *window, const form::Form &table,
-                  const std::function<std::function<void()>(std::string_view)> &handlerOf);
-
-// A window's handlers from its form's table of members (form_handler_names.h),
-// which holds every name the form gives: a slot missing fails the build.
-template <typename Window, std::size_t count>
-void bindHandlers(Window *window, const form::Form &table, const form::HandlerTable<Window> (&handlers)[count])
-{
-    bindHandlers(window, table, [window, &handlers](std::string_view name) -> std::function<void()> {
-        if (const auto member = form::memberNamed(handlers, name))
-            return [window, member] { (window->*member)(); };
-        return {};
-    });
-}
+                  const std::function<std::function<void()>(std::string_view)> &handlerOf,
+                  const std::function<void(const char *pane)> &showPane = {});
 
 // The program file's name without folder and extension, every letter after the
 // first in lower case: the caption of the program's message boxes.

@@ -6,6 +6,7 @@
 // A plain C interface of UTF-8 strings: a generated binding's registrations
 // and glue cost the page more at its start than the whole duel does.
 #include "battle_view.h"
+#include "commands.h"
 #include "duel.h"
 #include "front_end_rules.h"
 #include "startup_messages.h"
@@ -14,7 +15,9 @@
 
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,13 +94,22 @@ struct Game {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE Game *zovryn_game_new() { return new Game; }
-EMSCRIPTEN_KEEPALIVE const char *zovryn_ok_click(Game *game)
+
+// The engine's commands by number, named as the forms name their handlers,
+// and one of them run by that name.
+EMSCRIPTEN_KEEPALIVE int zovryn_command_count() { return static_cast<int>(std::size(duel::commands)); }
+EMSCRIPTEN_KEEPALIVE const char *zovryn_command_name(int command)
 {
-    return guarded([game] { game->duel.exchange_blows(game->view); });
+    return answer(std::string(duel::commands[static_cast<std::size_t>(command)].handler));
 }
-EMSCRIPTEN_KEEPALIVE const char *zovryn_new_game_click(Game *game)
+EMSCRIPTEN_KEEPALIVE const char *zovryn_command(Game *game, const char *handler)
 {
-    return guarded([game] { game->duel.new_game(game->view); });
+    return guarded([game, handler] {
+        const std::function<void()> command = duel::command_handler(handler, game->duel, game->view);
+        if (!command)
+            throw std::logic_error(std::string("the engine has no command ") + handler);
+        command();
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE const char *zovryn_sound_failure(const char *file, const char *folder, const char *reason)

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The site's build checks the page's rooms as parsed, never as text:
 //
-//   node check_rooms.js FORMS.json PAGE_FOLDER ROOM...   (in the order joined)
+//   node check_rooms.js FORMS.json COMMANDS PAGE_FOLDER ROOM...   (in the order joined)
+//
+// COMMANDS: the engine's commands, by handler name, separated by commas.
 //
 // - every room in the folder is joined, and every room joined is there;
 // - what a room uses of `zovryn` some room adds, and what it uses while the
 //   page's script runs (outside its functions) a room before it has added;
 // - what a room adds, another uses;
-// - handlers.js binds exactly the handlers each form names.
+// - handlers.js binds exactly the handlers each form names to code that the
+//   engine's commands do not have (a pane button's shows its pane).
 // It prints nothing when all holds, else each fault on a line, and fails.
 "use strict";
 const fs = require("fs");
@@ -15,7 +18,8 @@ const path = require("path");
 const acorn = require("acorn");
 const walk = require("acorn-walk");
 
-const [formsFile, folder, ...rooms] = process.argv.slice(2);
+const [formsFile, commandList, folder, ...rooms] = process.argv.slice(2);
+const commands = commandList.split(",").filter(Boolean);
 const faults = [];
 
 const FUNCTIONS = new Set(["FunctionDeclaration", "FunctionExpression", "ArrowFunctionExpression"]);
@@ -102,12 +106,16 @@ if (handlersRoom) {
             p.value.type === "ObjectExpression" ? p.value.properties.map((h) => h.key.name) : []]));
         for (const form of JSON.parse(fs.readFileSync(formsFile, "utf-8"))) {
             const ours = bound[form.name] || [];
-            const lacking = form.handlers.filter((h) => !ours.includes(h));
-            const extra = ours.filter((h) => !form.handlers.includes(h));
+            const lacking = form.commands.filter((h) => !ours.includes(h) && !commands.includes(h));
+            const extra = ours.filter((h) => !form.commands.includes(h));
+            const engine = ours.filter((h) => commands.includes(h));
             if (lacking.length)
-                faults.push(`${form.name} names handlers the page lacks: ${lacking.join(", ")}`);
+                faults.push(`${form.name} names handlers neither the engine nor the page has: ${lacking.join(", ")}`);
             if (extra.length)
-                faults.push(`web/page/handlers.js: ${form.name} binds handlers its form never names: ${extra.join(", ")}`);
+                faults.push(`web/page/handlers.js: ${form.name} binds handlers its form never names `
+                    + `to code: ${extra.join(", ")}`);
+            if (engine.length)
+                faults.push(`web/page/handlers.js: ${form.name} binds the engine's commands: ${engine.join(", ")}`);
         }
     }
 }

@@ -2,8 +2,10 @@
 // What the page says before its engine is there, or when it never comes, as
 // the engine words it: run under Node by the site's build, it prints the
 // message boxes' caption for the program file it is given and the start-up
-// failure's wording around its reason, as JSON; and every line the engine can
-// show, run together, for the letters the page's font must carry.
+// failure's wording around its reason, as JSON; the engine's commands, for
+// the check of the page's handlers; and every line the engine can show, run
+// together, for the letters the page's font must carry.
+#include "commands.h"
 #include "front_end_rules.h"
 #include "startup_messages.h"
 #include "texts.h"
@@ -66,8 +68,11 @@ int main(int argc, char **argv)
         for (const std::string_view line : *zone)
             lines += line;
     }
-    std::printf("{\"caption\": %s, \"failure\": [%s, %s], \"lines\": %s}\n",
+    std::string commands;
+    for (const duel::Command &each : duel::commands)
+        commands += (commands.empty() ? "" : ", ") + quoted(each.handler);
+    std::printf("{\"caption\": %s, \"failure\": [%s, %s], \"commands\": [%s], \"lines\": %s}\n",
                 quoted(duel::program_title(argv[1], ascii_lower)).c_str(), quoted(failure.substr(0, at)).c_str(),
-                quoted(failure.substr(at + reason.size())).c_str(), quoted(lines).c_str());
+                quoted(failure.substr(at + reason.size())).c_str(), commands.c_str(), quoted(lines).c_str());
     return 0;
 }

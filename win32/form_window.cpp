@@ -302,14 +302,22 @@ void FormWindow::bindHandlers()
     };
     clicks_.assign(form_.control_count, nullptr);
     for (std::size_t i = 0; i < form_.control_count; ++i) {
-        if (form_.controls[i].on_click)
-            clicks_[i] = bound(form_.controls[i].on_click, form_.controls[i].name);
+        const form::Control &each = form_.controls[i];
+        if (each.shows_pane)
+            clicks_[i] = [this, pane = each.shows_pane] { showPane(pane); };
+        else if (each.on_click)
+            clicks_[i] = bound(each.on_click, each.name);
     }
     commands_.assign(form_.menu_count, nullptr);
     for (std::size_t i = 0; i < form_.menu_count; ++i) {
         if (form_.menu[i].on_click)
             commands_[i] = bound(form_.menu[i].on_click, form_.menu[i].name);
     }
+}
+
+void FormWindow::showPane(const char *pane)
+{
+    throw std::logic_error(narrow(form_.class_name) + " has no pane " + pane + " to show");
 }
 
 // An error raised in a handler is reported, and the game goes on.

@@ -19,15 +19,6 @@
 #include <utility>
 #include <vector>
 
-// The window's handler for a name its form gives, or none.
-template <typename Window, std::size_t count>
-std::function<void()> handlerNamed(Window *window, const form::HandlerTable<Window> (&table)[count], std::string_view name)
-{
-    if (const auto member = form::memberNamed(table, name))
-        return [window, member] { (window->*member)(); };
-    return {};
-}
-
 class FormWindow {
 public:
     FormWindow(const FormWindow &) = delete;
@@ -49,10 +40,13 @@ protected:
     // Registers the class and creates the window (hidden) and its controls.
     // Throws when they cannot be made; the window is gone again by then.
     FormWindow(HINSTANCE instance, const form::Form &form, DWORD style, DWORD exStyle, HWND owner);
-    // Binds every on_click of the table to the handler of that name; a name
-    // without a handler is an error, raised while the window is created.
+    // Binds every on_click of the table to the handler of that name, and a
+    // pane button to showing its pane; a name without a handler, or a pane
+    // button in a window without panes, is an error, raised while the window
+    // is created.
     void bindHandlers();
     virtual std::function<void()> handler(std::string_view name) = 0;
+    virtual void showPane(const char *pane);
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -15,6 +15,10 @@ namespace {
 constexpr DWORD boxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD boxExStyle = WS_EX_DLGMODALFRAME;
 
+constexpr form::Handler<TAboutBox> ownHandlers[] = {{"OKButtonClick", &TAboutBox::OKButtonClick}};
+static_assert(form::bindsEvery(form::handlers::AboutBox, ownHandlers),
+              "a handler the About box's form names is not the box's own, nor a pane button's");
+
 } // namespace
 
 TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
@@ -28,7 +32,7 @@ TAboutBox::TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow)
 
 std::function<void()> TAboutBox::handler(std::string_view name)
 {
-    return handlerNamed(this, form::handlers::AboutBox_table<TAboutBox>, name);
+    return form::handlerNamed(this, ownHandlers, name);
 }
 
 LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -59,11 +63,8 @@ LRESULT TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // A pane button shows the pane its form names and hides the others the form's buttons show.
-void TAboutBox::showPaneOf(const char *button)
+void TAboutBox::showPane(const char *shown)
 {
-    const char *shown = form_.controls[controlIndex(control(button))].shows_pane;
-    if (!shown)
-        throw std::logic_error(std::string(button) + " shows no pane");
     for (std::size_t i = 0; i < form_.control_count; ++i) {
         if (const char *pane = form_.controls[i].shows_pane)
             ShowWindow(control(pane), std::string_view(shown) == pane ? SW_SHOW : SW_HIDE);
@@ -75,24 +76,4 @@ void TAboutBox::showPaneOf(const char *button)
 void TAboutBox::OKButtonClick()
 {
     SendMessageW(hwnd(), WM_CLOSE, 0, 0);
-}
-
-void TAboutBox::Button1Click()
-{
-    showPaneOf("Button1");
-}
-
-void TAboutBox::Button2Click()
-{
-    showPaneOf("Button2");
-}
-
-void TAboutBox::Button3Click()
-{
-    showPaneOf("Button3");
-}
-
-void TAboutBox::Button5Click()
-{
-    showPaneOf("Button5");
 }

@@ -12,19 +12,15 @@ public:
     // be in front. It opens centred on the battle window's monitor.
     TAboutBox(HINSTANCE instance, HWND application, HWND battleWindow);
 
+    // The box's one handler of its own: its pane buttons show the panes their form names.
     void OKButtonClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button5Click();
 
 protected:
     std::function<void()> handler(std::string_view name) override;
+    void showPane(const char *pane) override;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void showPaneOf(const char *button);
-
     HWND battleWindow_;
     bool shownBefore_ = false;
 };

@@ -2,6 +2,7 @@
 #include "win_battle_window.h"
 
 #include "accessible_name.h"
+#include "commands.h"
 
 #include "dpi.h"
 #include "form_codes.h"
@@ -10,6 +11,17 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+constexpr form::Handler<Tindex> ownHandlers[] = {
+    {"N2Click", &Tindex::N2Click},
+    {"N4Click", &Tindex::N4Click},
+};
+static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandlers),
+              "a handler the battle window's form names is neither an engine command nor the window's own");
+
+} // namespace
 
 Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
     : FormWindow(instance, form::index, WS_OVERLAPPEDWINDOW, 0, application.hwnd()), application_(application)
@@ -41,7 +53,9 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    return handlerNamed(this, form::handlers::index_table<Tindex>, name);
+    if (std::function<void()> command = duel::command_handler(name, duel_, *this))
+        return command;
+    return form::handlerNamed(this, ownHandlers, name);
 }
 
 void Tindex::show()
@@ -161,16 +175,6 @@ void Tindex::play(duel::SoundCue cue)
 void Tindex::N2Click()
 {
     SendMessageW(hwnd(), WM_CLOSE, 0, 0);
-}
-
-void Tindex::OkClick()
-{
-    duel_.exchange_blows(*this);
-}
-
-void Tindex::new_gameClick()
-{
-    duel_.new_game(*this);
 }
 
 void Tindex::N4Click()

@@ -32,9 +32,8 @@ public:
     void announce(std::string_view text) override;
     void play(duel::SoundCue cue) override;
 
+    // The window's own commands; the engine has the duel's (duel/commands.h).
     void N2Click();
-    void OkClick();
-    void new_gameClick();
     void N4Click();
 
 protected:

@@ -57,6 +57,13 @@ class Form:
         return list(dict.fromkeys(named))
 
     @property
+    def commands(self):
+        """The handlers that run code, the engine's or the window's own: every
+        one the form names but a pane button's, which shows its pane."""
+        named = [c.on_click for c in self.controls + self.menu if c.on_click and not getattr(c, "shows_pane", None)]
+        return list(dict.fromkeys(named))
+
+    @property
     def panes(self):
         """The controls the buttons show one at a time, in the buttons' order."""
         return [c.shows_pane for c in self.controls if c.shows_pane]
@@ -72,6 +79,7 @@ def as_json(forms):
                 out["text"] = value.text
             if isinstance(value, Form):
                 out["handlers"] = value.handlers
+                out["commands"] = value.commands
             return out
         if isinstance(value, (list, tuple)):
             return [plain(v) for v in value]

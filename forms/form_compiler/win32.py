@@ -122,20 +122,17 @@ def emit_win32(forms, front_end="win32"):
 
 
 def emit_handlers(forms):
-    """The handlers each form names, for the C++ windows: a window binds them
-    by a table made here, so one that lacks a member of a name fails its build."""
+    """The handlers each form's window binds to code, for the C++ windows: a
+    window checks against these at compile time that the engine's commands
+    and its own members have every one."""
     out = ["// Made by forms/compile_forms from the Designer forms; do not edit.",
-           "// The handlers each form names, in the order it first names them, and the",
-           "// table a window binds them with: every C++ front end's window of that",
-           "// form has a member of each name.",
-           "#pragma once", "", '#include "form_handlers.h"', "", "#include <string_view>", "",
+           "// The handlers each form names that run code, the engine's or the",
+           "// window's own, in the order it first names them: a pane button's,",
+           "// which shows its pane, is not one.",
+           "#pragma once", "", "#include <array>", "#include <string_view>", "",
            "namespace form::handlers {", ""]
     for f in forms:
-        out.append(f"inline constexpr std::string_view {f.name}[] = {{"
-                   + ", ".join(narrow(h) for h in f.handlers) + "};")
-        out += ["template <typename Window>",
-                f"inline constexpr HandlerTable<Window> {f.name}_table[] = {{"]
-        out += [f"    {{{narrow(h)}, &Window::{h}}}," for h in f.handlers]
-        out += ["};", ""]
-    out.append("} // namespace form::handlers")
+        out.append(f"inline constexpr std::array<std::string_view, {len(f.commands)}> {f.name} = {{"
+                   + ", ".join(narrow(h) for h in f.commands) + "};")
+    out += ["", "} // namespace form::handlers"]
     return "\n".join(out) + "\n"

@@ -2,6 +2,7 @@
 // The forms' contract, on the host: the table every non-Qt front end builds
 // its windows from holds what the engine and the front ends rely on.
 #include "battle_view.h"
+#include "commands.h"
 #include "form_handler_names.h"
 #include "form_table.h"
 
@@ -24,7 +25,7 @@ const form::Control *find(const form::Form &f, std::string_view name)
     return nullptr;
 }
 
-template <std::size_t count> bool names(const std::string_view (&list)[count], std::string_view name)
+template <typename List> bool names(const List &list, std::string_view name)
 {
     return std::find(std::begin(list), std::end(list), name) != std::end(list);
 }
@@ -47,15 +48,20 @@ TEST(Forms, EveryFieldIsAnEditBoxAndEverySelectorADropDownList)
     }
 }
 
-TEST(Forms, EveryHandlerNamedIsOneTheFrontEndsBindAndEachIsUsed)
+// A pane button's handler shows its pane and runs no code: the windows bind
+// every other one, and nothing else.
+TEST(Forms, EveryHandlerNamedIsOneTheFrontEndsBindButAPaneButtonsAndEachIsUsed)
 {
     const auto check = [](const form::Form &f, const auto &bound) {
         std::set<std::string_view> used;
         for (std::size_t i = 0; i < f.control_count; ++i) {
-            if (const char *handler = f.controls[i].on_click) {
-                EXPECT_TRUE(names(bound, handler)) << f.name << ": " << f.controls[i].name << " names " << handler;
-                used.insert(handler);
-            }
+            const form::Control &c = f.controls[i];
+            if (!c.on_click)
+                continue;
+            EXPECT_NE(names(bound, c.on_click), c.shows_pane != nullptr) << f.name << ": " << c.name << " names "
+                                                                         << c.on_click;
+            if (!c.shows_pane)
+                used.insert(c.on_click);
         }
         for (std::size_t i = 0; i < f.menu_count; ++i) {
             if (const char *handler = f.menu[i].on_click) {
@@ -68,6 +74,14 @@ TEST(Forms, EveryHandlerNamedIsOneTheFrontEndsBindAndEachIsUsed)
     };
     check(form::index, form::handlers::index);
     check(form::AboutBox, form::handlers::AboutBox);
+}
+
+// A command no form names is one no player can give: a misspelt name would
+// leave its button to the front ends, which have no such handler.
+TEST(Forms, EveryEngineCommandIsAHandlerTheBattleWindowNames)
+{
+    for (const duel::Command &each : duel::commands)
+        EXPECT_TRUE(names(form::handlers::index, each.handler)) << each.handler;
 }
 
 TEST(Forms, EveryTabOrderHoldsEachFocusableControlExactlyOnce)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The site's build refuses a page whose rooms are out of joint or whose
-handlers are not exactly those each form names.
+handlers are not exactly those each form names to code that the engine's
+commands do not have.
 
     page_rooms_test.py SOURCE DESCRIPTION.json
 """
@@ -13,9 +14,12 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import assemble_site
+from assembly.errors import SiteError
+from assembly.rooms import check_rooms
 
 SOURCE = FORMS = None
+# The engine's commands, as its texts give them to the site's build.
+COMMANDS = ["OkClick", "new_gameClick"]
 
 
 class PageRooms(unittest.TestCase):
@@ -39,7 +43,7 @@ class PageRooms(unittest.TestCase):
         return tree
 
     def check(self, tree):
-        assemble_site.check_rooms(tree, tree / "forms.json", "node")
+        check_rooms(tree, tree / "forms.json", COMMANDS, "node")
 
     def test_the_page_as_it_is(self):
         self.check(self.copy())
@@ -59,22 +63,30 @@ class PageRooms(unittest.TestCase):
              [("keys.js", lambda p: p.replace("    zovryn.keys = {down, up};", "    zovryn.keys = {down, up, x: () => zovryn.nobody};"))],
              r"keys\.js:\d+: uses zovryn\.nobody, which no room adds"),
             ("a handler missing",
-             [("handlers.js", lambda p: p.replace('            Button3Click: () => aboutBox.showPaneOf("Button3"),\n', ""))],
-             r"AboutBox names handlers the page lacks: Button3Click"),
+             [("handlers.js", lambda p: p.replace('            OKButtonClick: () => aboutBox.hide(),\n', ""))],
+             r"AboutBox names handlers neither the engine nor the page has: OKButtonClick"),
             ("an extra handler",
-             [("handlers.js", lambda p: p.replace("            OkClick:", "            Button9Click: () => {},\n"
-                                                                    "            OkClick:"))],
-             r"index binds handlers its form never names: Button9Click"),
+             [("handlers.js", lambda p: p.replace("            N4Click:", "            Button9Click: () => {},\n"
+                                                                    "            N4Click:"))],
+             r"index binds handlers its form never names to code: Button9Click"),
+            ("a pane button's handler",
+             [("handlers.js", lambda p: p.replace("            OKButtonClick:", "            Button1Click: () => {},\n"
+                                                                    "            OKButtonClick:"))],
+             r"AboutBox binds handlers its form never names to code: Button1Click"),
+            ("an engine command bound by the page",
+             [("handlers.js", lambda p: p.replace("            N4Click:", "            OkClick: () => {},\n"
+                                                                    "            N4Click:"))],
+             r"index binds the engine's commands: OkClick"),
         ]
         for what, changes, fault in rows:
             with self.subTest(what):
-                with self.assertRaisesRegex(assemble_site.SiteError, fault):
+                with self.assertRaisesRegex(SiteError, fault):
                     self.check(self.copy(changes))
 
     def test_a_form_naming_a_handler_the_page_lacks_fails_the_build(self):
         forms = json.loads(json.dumps(FORMS))
-        forms[0]["handlers"].append("N5Click")
-        with self.assertRaisesRegex(assemble_site.SiteError, "N5Click"):
+        forms[0]["commands"].append("N5Click")
+        with self.assertRaisesRegex(SiteError, "N5Click"):
             self.check(self.copy(forms=forms))
 
 

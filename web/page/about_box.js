@@ -58,14 +58,11 @@
     }
 
     // A pane button shows the pane its form names and hides the others.
-    function showPaneOf(button) {
-        const form = zovryn.forms.AboutBox;
-        const shown = form.controls.find((c) => c.name === button).shows_pane;
-        for (const pane of form.panes)
+    function showPane(shown) {
+        for (const pane of zovryn.forms.AboutBox.panes)
             zovryn.controls[pane].hidden = pane !== shown;
         // The focus stays on the button: the pane is read out where it shows.
-        if (shown)
-            zovryn.announcer.announce(zovryn.controls[shown].value);
+        zovryn.announcer.announce(zovryn.controls[shown].value);
     }
 
     // Enter presses the default button unless the focus is on another button
@@ -87,7 +84,7 @@
     }
 
     zovryn.aboutBox = {
-        build: buildAbout, place: placeAbout, show: showAbout, hide: hideAbout, showPaneOf, defaultButton,
+        build: buildAbout, place: placeAbout, show: showAbout, hide: hideAbout, showPane, defaultButton,
         enterPressesDefault, updateDefault,
     };
 })();

@@ -53,14 +53,16 @@
             return Object.fromEntries(files.map(([name], i) => [name, loads[i].value]));
         },
 
-        // One run of the duel over the page's controls.
+        // One run of the duel over the page's controls: the engine's commands,
+        // by the handler names the forms give them, each answering with the
+        // text of the error it raised or "".
         newGame() {
             engine.view = view;
             const game = engine._zovryn_game_new();
-            return {
-                OkClick: () => text(engine._zovryn_ok_click(game)),
-                new_gameClick: () => text(engine._zovryn_new_game_click(game)),
-            };
+            const names = Array.from({length: engine._zovryn_command_count()},
+                (_, i) => text(engine._zovryn_command_name(i)));
+            return Object.fromEntries(names.map((name) => [name, () => call(
+                (pointer) => engine._zovryn_command(game, pointer), name)]));
         },
 
         version() { return text(engine._zovryn_version()); },

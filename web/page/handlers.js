@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The handlers the forms name, bound by those names. The site's build checks
-// HANDLERS against the forms (web/check_rooms.js), so a missing or extra one fails it.
+// The handlers the forms name, bound by those names: the engine's commands,
+// a pane button's pane, and the page's own in HANDLERS. The site's build
+// checks HANDLERS against the forms and the engine (web/check_rooms.js), so a
+// missing or extra one fails it.
 (function () {
     "use strict";
-    const {aboutBox} = zovryn;
-    let game = null; // the engine's duel, once started
+    const {aboutBox, forms} = zovryn;
+    let game = null; // the engine's commands, once started
 
+    // What is the page's own: leaving the game and its windows.
     const HANDLERS = {
         index: {
             N2Click: () => exit(),
-            OkClick: () => game.OkClick(),
-            new_gameClick: () => game.new_gameClick(),
             N4Click: () => aboutBox.show(),
         },
         AboutBox: {
             OKButtonClick: () => aboutBox.hide(),
-            Button1Click: () => aboutBox.showPaneOf("Button1"),
-            Button2Click: () => aboutBox.showPaneOf("Button2"),
-            Button3Click: () => aboutBox.showPaneOf("Button3"),
-            Button5Click: () => aboutBox.showPaneOf("Button5"),
         },
     };
     const bound = Object.assign({}, ...Object.values(HANDLERS));
+    // A pane button shows the pane its form names.
+    const paneOf = Object.fromEntries(Object.values(forms).flatMap((f) => f.controls)
+        .filter((c) => c.shows_pane && c.on_click).map((c) => [c.on_click, c.shows_pane]));
 
     // The game ends as far as a page can: sounds stop, the windows go, and the
     // browser closes the window where it allows a page to.
@@ -58,7 +58,8 @@
 
         // An error the engine raised is shown in the error box, and the game goes on.
         run(name) {
-            const body = bound[name];
+            const own = (table) => table && Object.hasOwn(table, name) ? table[name] : null;
+            const body = own(paneOf) ? () => aboutBox.showPane(paneOf[name]) : own(bound) || own(game);
             if (!body)
                 throw new Error(`no handler ${name}`);
             if (!zovryn.lifecycle.running)
