@@ -62,12 +62,8 @@ int main(int argc, char **argv)
         + std::string(startup::reason::no_such_file) + std::string(startup::reason::is_folder)
         + std::string(startup::reason::no_sound) + std::string(startup::reason::too_long)
         + startup::reason::unreadable_folder("") + startup::reason::unplayable_format(0, 0);
-    for (const std::string_view line : duel::texts::singles)
-        lines += line;
-    for (const auto *zone : duel::texts::zones) {
-        for (const std::string_view line : *zone)
-            lines += line;
-    }
+    for (const duel::texts::Line &line : duel::texts::lines)
+        lines += line.text;
     std::string commands;
     for (const duel::Command &each : duel::commands)
         commands += (commands.empty() ? "" : ", ") + quoted(each.handler);

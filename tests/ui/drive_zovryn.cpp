@@ -23,8 +23,10 @@
 // started, until that cue's sound has reached the server's sink: a cue counts
 // as started, at the time the program started it, only once it is heard there.
 #include "about_box.h"
+#include "battle_view.h"
 #include "battle_window.h"
 #include "cue_player.h"
+#include "form_table.h"
 #include "sink_listener.h"
 #include "window_manager_fence.h"
 #include "startup.h"
@@ -51,13 +53,30 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace {
 
-const char *const fieldNames[] = {"Health_user_text", "health_user_boi_text", "udar_user_text", "health_comp_text",
-                                  "health_comp_boi_text", "udar_comp_text", "user_log", "comp_log"};
-const char *const paneNames[] = {"game", "help", "thanks", "avtor"}; // in the form's order
+// The fields and selectors as the engine names them, the panes as the form has them.
+QStringList names(const auto &controls)
+{
+    QStringList found;
+    for (const auto each : controls)
+        found.append(QString::fromUtf8(duel::control_name(each).data(), qsizetype(duel::control_name(each).size())));
+    return found;
+}
+const QStringList fieldNames = names(duel::all_fields);
+const QStringList selectorNames = names(duel::all_selectors);
+
+QStringList paneNames() // in the form's order
+{
+    QStringList found;
+    for (const form::Control &each : std::span(form::AboutBox.controls, form::AboutBox.control_count))
+        if (each.kind == form::Kind::text_pane)
+            found.append(QString::fromLatin1(each.name));
+    return found;
+}
 
 const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
     {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
@@ -169,10 +188,10 @@ public:
         if (ended_)
             return {{"ended", QJsonObject{{"exited", true}, {"code", 0}}}};
         QJsonObject fields;
-        for (const char *name : fieldNames)
+        for (const QString &name : fieldNames)
             fields[name] = find<QLineEdit>(window_.get(), name)->text();
         QJsonObject state{{"fields", fields}};
-        for (const char *name : {"udar", "zahist"})
+        for (const QString &name : selectorNames)
             state[name] = find<QComboBox>(window_.get(), name)->currentIndex();
         state["about"] = box_->isVisible();
         const QWidget *active = QApplication::activeWindow();
@@ -183,7 +202,7 @@ public:
         state["list"] = open ? QJsonValue(open->objectName()) : QJsonValue();
         if (box_->isVisible()) {
             QJsonArray panes;
-            for (const char *name : paneNames)
+            for (const QString &name : paneNames())
                 if (find<QWidget>(box_.get(), name)->isVisible())
                     panes.append(name);
             state["panes"] = panes;
@@ -203,7 +222,7 @@ public:
         state["default"] = QJsonArray::fromStringList(defaults);
         state["lit"] = open ? QJsonValue(litItem(open)) : QJsonValue();
         QJsonArray scrolled;
-        for (const char *name : fieldNames)
+        for (const QString &name : fieldNames)
             if (!showsBeginning(find<QLineEdit>(window_.get(), name)))
                 scrolled.append(name);
         state["scrolled"] = scrolled;
@@ -214,11 +233,11 @@ public:
     }
 
 private:
-    template <typename T> static T *find(QWidget *where, const char *name)
+    template <typename T> static T *find(QWidget *where, const QString &name)
     {
         T *found = where->findChild<T *>(name);
         if (!found)
-            qFatal("no control %s", name);
+            qFatal("no control %s", qPrintable(name));
         return found;
     }
 
