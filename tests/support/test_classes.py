@@ -13,6 +13,7 @@ module is read, not imported, so that configuring needs none of its imports.
 
 import ast
 import sys
+from pathlib import Path
 
 
 def engines_of(node):
@@ -23,9 +24,23 @@ def engines_of(node):
     return None
 
 
-def test_classes(source, engine=None):
+def imported_classes(tree, folder):
+    """The classes the module imports by name from modules in its folder."""
+    found = {}
+    for statement in tree.body:
+        if isinstance(statement, ast.ImportFrom) and statement.level == 0 and folder is not None:
+            beside = Path(folder) / (statement.module.replace(".", "/") + ".py")
+            if beside.is_file():
+                other = {n.name: n for n in ast.parse(beside.read_text(encoding="utf-8")).body
+                         if isinstance(n, ast.ClassDef)}
+                found.update({a.asname or a.name: other[a.name] for a in statement.names if a.name in other})
+    return found
+
+
+def test_classes(source, engine=None, folder=None):
     tree = ast.parse(source)
-    classes = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
+    own = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
+    classes = {**imported_classes(tree, folder), **own}
 
     def is_case(node, seen=()):
         for base in node.bases:
@@ -37,7 +52,7 @@ def test_classes(source, engine=None):
         return False
 
     found = []
-    for name, node in classes.items():
+    for name, node in own.items():
         tests = [f for f in node.body if isinstance(f, ast.FunctionDef) and f.name.startswith("test")]
         engines = engines_of(node)
         if tests and is_case(node) and (engine is None or engines is None or engine in engines):
@@ -48,7 +63,7 @@ def test_classes(source, engine=None):
 def main():
     path, engine = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else None)
     with open(path, encoding="utf-8") as file:
-        print("\n".join(test_classes(file.read(), engine)))
+        print("\n".join(test_classes(file.read(), engine, Path(path).parent)))
 
 
 if __name__ == "__main__":

@@ -480,12 +480,7 @@ def controls(form, rects, model, over):
     """A form's shown controls where the page has laid them out, each under the
     ones after it in the form."""
     shown = [(c, rects[c["name"]]) for c in form["controls"] if model.shown(c["name"]) and c["name"] in rects]
-    found = []
-    for n, (c, rect) in enumerate(shown):
-        kind = "control" if c["name"] in random_play.WINDOW_OF else "static"
-        found.append(((kind, c["name"]) if kind == "control" else (kind, (form["name"], c["name"])), rect,
-                      over + [r for _, r in shown[n + 1:]]))
-    return found
+    return random_play.window_targets(form["name"], shown, over)
 
 
 def targets(form_of, model):
