@@ -40,4 +40,32 @@ inline std::function<void()> command_handler(std::string_view handler, Duel &due
     return {};
 }
 
+// A window's handler of a name: the engine's command, or the member its own
+// table (rows of `handler` and `run`) binds to the name; none for any other.
+template <typename Window, typename Own>
+std::function<void()> handler_of(std::string_view handler, Duel &duel, Window &window, const Own &own)
+{
+    if (std::function<void()> command = command_handler(handler, duel, window))
+        return command;
+    for (const auto &row : own) {
+        if (row.handler == handler)
+            return [&window, run = row.run] { (window.*run)(); };
+    }
+    return {};
+}
+
+// Whether every name is the engine's command or in the window's own table:
+// a window asserts it of its form's names when it is compiled.
+template <typename Names, typename Own> constexpr bool binds_every(const Names &names, const Own &own)
+{
+    for (const std::string_view name : names) {
+        bool found = command_named(name) != nullptr;
+        for (const auto &row : own)
+            found = found || row.handler == name;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 } // namespace duel

@@ -32,11 +32,9 @@ Control *control(const QWidget *form, std::string_view name)
     return found;
 }
 
-constexpr form::Handler<Tindex> ownHandlers[] = {
-    {"N2Click", &Tindex::N2Click},
-    {"N4Click", &Tindex::N4Click},
-};
-static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandlers),
+// The window's own commands; the engine has the duel's.
+constexpr form::Handler<Tindex> ownHandlers[] = {{"N2Click", &Tindex::N2Click}, {"N4Click", &Tindex::N4Click}};
+static_assert(duel::binds_every(form::handlers::index, ownHandlers),
               "a handler the battle window's form names is neither an engine command nor the window's own");
 
 } // namespace
@@ -44,11 +42,8 @@ static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandler
 Tindex::Tindex(QWidget *parent) : QMainWindow(parent)
 {
     ui.setupUi(this);
-    bindHandlers(this, form::index, [this](std::string_view name) {
-        if (std::function<void()> command = duel::command_handler(name, duel_, *this))
-            return command;
-        return form::handlerNamed(this, ownHandlers, name);
-    });
+    bindHandlers(this, form::index,
+                 [this](std::string_view name) { return duel::handler_of(name, duel_, *this, ownHandlers); });
     sizeLabelsToText(this);
     for (QComboBox *selector : {ui.udar, ui.zahist}) {
         const form::Control &items = controlOf(form::index, selector->objectName().toStdString());

@@ -14,11 +14,9 @@
 
 namespace {
 
-constexpr form::Handler<Tindex> ownHandlers[] = {
-    {"N2Click", &Tindex::N2Click},
-    {"N4Click", &Tindex::N4Click},
-};
-static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandlers),
+// The window's own commands; the engine has the duel's.
+constexpr form::Handler<Tindex> ownHandlers[] = {{"N2Click", &Tindex::N2Click}, {"N4Click", &Tindex::N4Click}};
+static_assert(duel::binds_every(form::handlers::index, ownHandlers),
               "a handler the battle window's form names is neither an engine command nor the window's own");
 
 } // namespace
@@ -53,9 +51,7 @@ Tindex::Tindex(HINSTANCE instance, ApplicationWindow &application)
 
 std::function<void()> Tindex::handler(std::string_view name)
 {
-    if (std::function<void()> command = duel::command_handler(name, duel_, *this))
-        return command;
-    return form::handlerNamed(this, ownHandlers, name);
+    return duel::handler_of(name, duel_, *this, ownHandlers);
 }
 
 void Tindex::show()
