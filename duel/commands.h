@@ -59,7 +59,9 @@ std::function<void()> handler_of(std::string_view handler, Duel &duel, Window &w
 template <typename Names, typename Own> constexpr bool binds_every(const Names &names, const Own &own)
 {
     for (const std::string_view name : names) {
-        bool found = command_named(name) != nullptr;
+        bool found = false;
+        for (const Command &each : commands)
+            found = found || each.handler == name;
         for (const auto &row : own)
             found = found || row.handler == name;
         if (!found)
