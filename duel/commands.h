@@ -54,20 +54,4 @@ std::function<void()> handler_of(std::string_view handler, Duel &duel, Window &w
     return {};
 }
 
-// Whether every name is the engine's command or in the window's own table:
-// a window asserts it of its form's names when it is compiled.
-template <typename Names, typename Own> constexpr bool binds_every(const Names &names, const Own &own)
-{
-    for (const std::string_view name : names) {
-        bool found = false;
-        for (const Command &each : commands)
-            found = found || each.handler == name;
-        for (const auto &row : own)
-            found = found || row.handler == name;
-        if (!found)
-            return false;
-    }
-    return true;
-}
-
 } // namespace duel

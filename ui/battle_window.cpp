@@ -34,7 +34,7 @@ Control *control(const QWidget *form, std::string_view name)
 
 // The window's own commands; the engine has the duel's.
 constexpr form::Handler<Tindex> ownHandlers[] = {{"N2Click", &Tindex::N2Click}, {"N4Click", &Tindex::N4Click}};
-static_assert(duel::binds_every(form::handlers::index, ownHandlers),
+static_assert(form::bindsEvery(form::handlers::index, duel::commands, ownHandlers),
               "a handler the battle window's form names is neither an engine command nor the window's own");
 
 } // namespace

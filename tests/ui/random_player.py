@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The Qt program's random player: the real battle window and About box,
-played by the shared model (tests/support/random_play.py) through
+played by the shared model (tests/support/random_play/) through
 drive_zovryn (an action a line on its standard input, the state a line on its
 output), offscreen, with the cues on a private sound server, as they start.
 With --x11 the windows are on a private X server under a window manager,

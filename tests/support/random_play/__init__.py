@@ -27,14 +27,14 @@ a player expects, with hooks for each front end), web_model, windows_model and
 qt_model (each front end's ways), geometry, dice (and the cue clock), map, and
 loop (the run and its reports)."""
 
-from .description import FIELDS, MENU, PANES, WINDOW_OF, configure
+from .description import FIELDS, MENU, PANES, configure
 from .dice import CueClock, Dice, cue_durations
-from .geometry import target_window, window_targets
+from .geometry import window_targets
 from .loop import Mismatch, action_line, play, replay_command, verdict
 from .qt_model import QtModel
 from .web_model import WebModel
 from .windows_model import WindowsModel
 
-__all__ = ["FIELDS", "MENU", "PANES", "WINDOW_OF", "configure", "CueClock", "Dice", "cue_durations",
-           "target_window", "window_targets", "Mismatch", "action_line", "play", "replay_command", "verdict",
+__all__ = ["FIELDS", "MENU", "PANES", "configure", "CueClock", "Dice", "cue_durations", "window_targets",
+           "Mismatch", "action_line", "play", "replay_command", "verdict",
            "QtModel", "WebModel", "WindowsModel"]

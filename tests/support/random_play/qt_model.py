@@ -19,6 +19,11 @@ class QtModel(Model):
                 "leave": "the driver runs the game in its own process, with no other application to "
                          "switch to and back"}
 
+    STEPS = {"Down": 1, "Up": -1}
+    DROPPERS = ("Space", "F4", "Alt+Down")
+    BUTTON_ARROWS = ("Up", "Down", "Left", "Right", "Alt+Down")  # with Alt held too
+    # Escape closes nothing, the About box included: it has no cancel button.
+
     def menu_state(self):
         return MENU[self.menu["hot"]][0] if self.menu else None
 
@@ -38,11 +43,6 @@ class QtModel(Model):
             # Enter in a list with no item lit chooses nothing and leaves it open.
             return [k for k in self.LIST_KEYS if k != "Enter" or self.hot >= 0]
         return [k for k in keys if k not in ("F10", "Alt")]
-
-    STEPS = {"Down": 1, "Up": -1}
-    DROPPERS = ("Space", "F4", "Alt+Down")
-    BUTTON_ARROWS = ("Up", "Down", "Left", "Right", "Alt+Down")  # with Alt held too
-    # Escape closes nothing, the About box included: it has no cancel button.
 
     def taken(self, key):
         # An open list's popup has the keyboard.
